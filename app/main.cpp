@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("contrail " CONTRAIL_VERSION);
+    return 0;
+}
