@@ -48,7 +48,9 @@ void write(Level level, std::string_view module, std::string_view text) {
     }
 }
 
-const std::vector<Line>& lines() { return state().lines; }
+const std::vector<Line>& lines() {
+    return state().lines;
+}
 
 std::size_t count(Level level) {
     std::size_t n = 0;
@@ -67,7 +69,9 @@ bool contains(Level level, std::string_view text) {
     return false;
 }
 
-void clear() { state().lines.clear(); }
+void clear() {
+    state().lines.clear();
+}
 
 bool openFile(const std::filesystem::path& path) {
     closeFile();
@@ -82,6 +86,8 @@ void closeFile() {
     }
 }
 
-void setEcho(bool on) { state().echo = on; }
+void setEcho(bool on) {
+    state().echo = on;
+}
 
 }  // namespace engine::log

@@ -1,0 +1,375 @@
+// The component registry: every behaviour class registers its name, a factory, the fields a scene
+// may set and the operations a scene may bind to buttons, once. The scene loader fills fields
+// through it, template copies use it to copy and remap fields, and scripts read fields with it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
+
+namespace engine {
+
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    Text,
+    Vec2,
+    Vec3,
+    Color,      ///< four numbers, red green blue alpha
+    Object,     ///< a reference to a scene object, or to a template root
+    Component,  ///< a reference to a behaviour of a given registered class (or a subclass)
+    List,
+};
+
+std::string_view fieldKindName(FieldKind kind);
+
+/// A field value in neutral form, as the loader, the copier and scripts exchange it.
+struct FieldValue {
+    using List = std::vector<FieldValue>;
+    std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
+                 Ref<Behaviour>, List>
+        data;
+};
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Int;
+    FieldKind elementKind = FieldKind::Int;        ///< for lists
+    std::type_index componentType = typeid(void);  ///< for component references
+    std::function<FieldValue(const Behaviour&)> get;
+    /// False when the value has the wrong kind or a component of the wrong class.
+    std::function<bool(Behaviour&, const FieldValue&)> set;
+};
+
+/// An operation a scene can bind to a button, slider or toggle, with at most one argument.
+struct MethodInfo {
+    std::string name;
+    std::variant<std::monostate, bool, int, float, std::string> argumentType;
+    bool takesArgument = false;
+    std::function<void(Behaviour&, const FieldValue&)> call;
+};
+
+class ComponentType {
+  public:
+    const std::string& name() const { return name_; }
+    std::type_index cppType() const { return cppType_; }
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const std::vector<MethodInfo>& methods() const { return methods_; }
+    const FieldInfo* field(std::string_view name) const;
+    const MethodInfo* method(std::string_view name) const;
+    /// A new detached instance with its class defaults.
+    std::shared_ptr<Behaviour> create() const;
+    /// True when `behaviour` is of this class or a subclass.
+    bool matches(const Behaviour& behaviour) const { return isInstance_(behaviour); }
+
+  private:
+    template <typename T>
+    friend class TypeBuilder;
+    friend class ComponentRegistry;
+
+    std::string name_;
+    std::type_index cppType_ = typeid(void);
+    std::function<std::shared_ptr<Behaviour>()> factory_;
+    std::function<bool(const Behaviour&)> isInstance_;
+    std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
+};
+
+namespace detail {
+template <typename T>
+struct FieldTraits;
+template <>
+struct FieldTraits<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+};
+template <>
+struct FieldTraits<int> {
+    static constexpr FieldKind kind = FieldKind::Int;
+};
+template <>
+struct FieldTraits<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
+};
+template <>
+struct FieldTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::Text;
+};
+template <>
+struct FieldTraits<Vec2> {
+    static constexpr FieldKind kind = FieldKind::Vec2;
+};
+template <>
+struct FieldTraits<Vec3> {
+    static constexpr FieldKind kind = FieldKind::Vec3;
+};
+template <>
+struct FieldTraits<Vec4> {
+    static constexpr FieldKind kind = FieldKind::Color;
+};
+template <>
+struct FieldTraits<Ref<SceneObject>> {
+    static constexpr FieldKind kind = FieldKind::Object;
+};
+template <typename C>
+struct FieldTraits<Ref<C>> {
+    static constexpr FieldKind kind = FieldKind::Component;
+};
+
+template <typename V>
+FieldValue toFieldValue(const V& value) {
+    if constexpr (std::is_enum_v<V>) {
+        return FieldValue{static_cast<int>(value)};
+    } else if constexpr (std::is_same_v<V, Ref<SceneObject>>) {
+        return FieldValue{value};
+    } else if constexpr (FieldTraits<V>::kind == FieldKind::Component) {
+        return FieldValue{Ref<Behaviour>(value)};
+    } else {
+        return FieldValue{value};
+    }
+}
+
+template <typename V>
+bool fromFieldValue(const FieldValue& value, V& out) {
+    if constexpr (std::is_enum_v<V>) {
+        const int* number = std::get_if<int>(&value.data);
+        if (number == nullptr) {
+            return false;
+        }
+        out = static_cast<V>(*number);
+        return true;
+    } else if constexpr (std::is_same_v<V, Ref<SceneObject>>) {
+        if (std::holds_alternative<std::monostate>(value.data)) {
+            out.reset();
+            return true;
+        }
+        const auto* ref = std::get_if<Ref<SceneObject>>(&value.data);
+        if (ref == nullptr) {
+            return false;
+        }
+        out = *ref;
+        return true;
+    } else if constexpr (FieldTraits<V>::kind == FieldKind::Component) {
+        if (std::holds_alternative<std::monostate>(value.data)) {
+            out.reset();
+            return true;
+        }
+        const auto* ref = std::get_if<Ref<Behaviour>>(&value.data);
+        if (ref == nullptr) {
+            return false;
+        }
+        if (!ref->wasSet()) {
+            out.reset();
+            return true;
+        }
+        // A destroyed target stays a (dead) reference, so a copy of it stays dead too.
+        using Target = typename V::element_type;
+        auto* target = dynamic_cast<Target*>(ref->rawUnchecked());
+        if (target == nullptr) {
+            return false;
+        }
+        out = Ref<Target>(target);
+        return true;
+    } else if constexpr (std::is_same_v<V, float>) {
+        if (const int* number = std::get_if<int>(&value.data)) {
+            out = static_cast<float>(*number);
+            return true;
+        }
+        const float* number = std::get_if<float>(&value.data);
+        if (number == nullptr) {
+            return false;
+        }
+        out = *number;
+        return true;
+    } else {
+        const V* typed = std::get_if<V>(&value.data);
+        if (typed == nullptr) {
+            return false;
+        }
+        out = *typed;
+        return true;
+    }
+}
+
+template <typename V>
+struct IsVector : std::false_type {};
+template <typename E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+template <typename V>
+constexpr FieldKind kindOf() {
+    if constexpr (std::is_enum_v<V>) {
+        return FieldKind::Int;
+    } else {
+        return FieldTraits<V>::kind;
+    }
+}
+
+template <typename V>
+std::type_index componentTypeOf() {
+    if constexpr (!std::is_enum_v<V> && !IsVector<V>::value) {
+        if constexpr (kindOf<V>() == FieldKind::Component) {
+            return typeid(typename V::element_type);
+        }
+    }
+    return typeid(void);
+}
+}  // namespace detail
+
+/// Fills a ComponentType; used inside a class's `describe` function.
+template <typename T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    /// Registers a member as a field the scene may set. Supported: bool, int, float, enums,
+    /// std::string, Vec2, Vec3, Vec4, Ref<SceneObject>, Ref<Behaviour subclass>, and
+    /// std::vector of any of these.
+    template <typename V>
+    TypeBuilder& field(std::string name, V T::*member) {
+        FieldInfo info;
+        info.name = std::move(name);
+        if constexpr (detail::IsVector<V>::value) {
+            using E = typename V::value_type;
+            info.kind = FieldKind::List;
+            info.elementKind = detail::kindOf<E>();
+            info.componentType = detail::componentTypeOf<E>();
+            info.get = [member](const Behaviour& self) {
+                FieldValue::List list;
+                for (const E& element : static_cast<const T&>(self).*member) {
+                    list.push_back(detail::toFieldValue(element));
+                }
+                return FieldValue{std::move(list)};
+            };
+            info.set = [member](Behaviour& self, const FieldValue& value) {
+                const auto* list = std::get_if<FieldValue::List>(&value.data);
+                if (list == nullptr) {
+                    return false;
+                }
+                V converted;
+                converted.reserve(list->size());
+                for (const FieldValue& element : *list) {
+                    E typed{};
+                    if (!detail::fromFieldValue(element, typed)) {
+                        return false;
+                    }
+                    converted.push_back(std::move(typed));
+                }
+                static_cast<T&>(self).*member = std::move(converted);
+                return true;
+            };
+        } else {
+            info.kind = detail::kindOf<V>();
+            info.componentType = detail::componentTypeOf<V>();
+            info.get = [member](const Behaviour& self) {
+                return detail::toFieldValue(static_cast<const T&>(self).*member);
+            };
+            info.set = [member](Behaviour& self, const FieldValue& value) {
+                return detail::fromFieldValue(value, static_cast<T&>(self).*member);
+            };
+        }
+        type_.fields_.push_back(std::move(info));
+        return *this;
+    }
+
+    /// Takes over the fields and operations of a registered base class.
+    template <typename Base>
+    TypeBuilder& inherit();
+
+    /// Registers an operation without an argument, bindable from a scene.
+    TypeBuilder& method(std::string name, void (T::*operation)()) {
+        MethodInfo info;
+        info.name = std::move(name);
+        info.call = [operation](Behaviour& self, const FieldValue&) {
+            (static_cast<T&>(self).*operation)();
+        };
+        type_.methods_.push_back(std::move(info));
+        return *this;
+    }
+    /// Registers an operation with one argument (bool, int, float or text).
+    template <typename A>
+    TypeBuilder& method(std::string name, void (T::*operation)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        MethodInfo info;
+        info.name = std::move(name);
+        info.takesArgument = true;
+        info.argumentType = Plain{};
+        info.call = [operation](Behaviour& self, const FieldValue& argument) {
+            Plain value{};
+            detail::fromFieldValue(argument, value);
+            (static_cast<T&>(self).*operation)(value);
+        };
+        type_.methods_.push_back(std::move(info));
+        return *this;
+    }
+
+  private:
+    ComponentType& type_;
+};
+
+class ComponentRegistry {
+  public:
+    /// Registers T under `name` once, with T::describe(TypeBuilder<T>&) if T has one.
+    /// Registering again is harmless.
+    template <typename T>
+    const ComponentType& add(std::string name) {
+        if (const ComponentType* existing = find(std::type_index(typeid(T)))) {
+            return *existing;
+        }
+        auto type = std::make_unique<ComponentType>();
+        type->name_ = std::move(name);
+        type->cppType_ = typeid(T);
+        type->isInstance_ = [](const Behaviour& b) {
+            return dynamic_cast<const T*>(&b) != nullptr;
+        };
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            type->factory_ = [] {
+                return std::static_pointer_cast<Behaviour>(std::make_shared<T>());
+            };
+        }
+        TypeBuilder<T> builder(*type);
+        if constexpr (requires { T::describe(builder); }) {
+            T::describe(builder);
+        }
+        return store(std::move(type));
+    }
+
+    /// Null when no class of that name is registered.
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(std::type_index cppType) const;
+    std::vector<const ComponentType*> all() const;
+
+  private:
+    const ComponentType& store(std::unique_ptr<ComponentType> type);
+
+    std::vector<std::unique_ptr<ComponentType>> types_;
+    std::map<std::string, const ComponentType*, std::less<>> byName_;
+    std::map<std::type_index, const ComponentType*> byCppType_;
+};
+
+/// The process-wide registry.
+ComponentRegistry& componentRegistry();
+
+template <typename T>
+template <typename Base>
+TypeBuilder<T>& TypeBuilder<T>::inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    if (const ComponentType* base = componentRegistry().find(std::type_index(typeid(Base)))) {
+        type_.fields_.insert(type_.fields_.end(), base->fields().begin(), base->fields().end());
+        type_.methods_.insert(type_.methods_.end(), base->methods_.begin(), base->methods_.end());
+    }
+    return *this;
+}
+
+}  // namespace engine
