@@ -1,5 +1,7 @@
 #include "platform/core/component_type.h"
 
+#include "platform/core/log.h"
+
 namespace engine {
 
 std::string_view fieldKindName(FieldKind kind) {
@@ -24,8 +26,37 @@ std::string_view fieldKindName(FieldKind kind) {
             return "component reference";
         case FieldKind::List:
             return "list";
+        case FieldKind::Event:
+            return "event bindings";
     }
     return "?";
+}
+
+void Event::invoke(const FieldValue& value) const {
+    for (const EventBinding& binding : bindings) {
+        Behaviour* target = binding.target.get();
+        if (target == nullptr) {
+            log::error("ui", "event bound to {} on a missing behaviour", binding.method);
+            continue;
+        }
+        const MethodInfo* method =
+            target->type() != nullptr ? target->type()->method(binding.method) : nullptr;
+        if (method == nullptr) {
+            log::error("ui", "event bound to unknown operation {}.{}", target->typeName(),
+                       binding.method);
+            continue;
+        }
+        const bool fixed = !std::holds_alternative<std::monostate>(binding.argument.data);
+        try {
+            method->call(*target, fixed ? binding.argument : value);
+        } catch (const std::exception& failure) {
+            log::error(target->typeName(), "{} of '{}' failed: {}", binding.method,
+                       target->object().path(), failure.what());
+        }
+    }
+    for (const auto& listener : listeners_) {
+        listener(value);
+    }
 }
 
 const FieldInfo* ComponentType::field(std::string_view name) const {

@@ -31,16 +31,45 @@ enum class FieldKind {
     Object,     ///< a reference to a scene object, or to a template root
     Component,  ///< a reference to a behaviour of a given registered class (or a subclass)
     List,
+    Event,  ///< operations bound by the scene, called when a control is used
 };
 
 std::string_view fieldKindName(FieldKind kind);
 
+struct EventBinding;
+
 /// A field value in neutral form, as the loader, the copier and scripts exchange it.
 struct FieldValue {
     using List = std::vector<FieldValue>;
+    using Bindings = std::vector<EventBinding>;
     std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
-                 Ref<Behaviour>, List>
+                 Ref<Behaviour>, List, Bindings>
         data;
+};
+
+/// One operation a scene binds to an event: a registered method of a behaviour, with a fixed
+/// argument, or none to pass the event's own value (a slider's value, a toggle's state).
+struct EventBinding {
+    Ref<Behaviour> target;
+    std::string method;
+    FieldValue argument;
+};
+
+/// An event of a control: the scene's bindings plus listeners added by code.
+class Event {
+  public:
+    std::vector<EventBinding> bindings;
+
+    void addListener(std::function<void(const FieldValue&)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
+    void removeAllListeners() { listeners_.clear(); }
+    /// Calls every binding, then every listener. A binding whose target is gone, or whose
+    /// method is unknown, logs an error and the others still run.
+    void invoke(const FieldValue& value = {}) const;
+
+  private:
+    std::vector<std::function<void(const FieldValue&)>> listeners_;
 };
 
 struct FieldInfo {
@@ -126,11 +155,17 @@ template <typename C>
 struct FieldTraits<Ref<C>> {
     static constexpr FieldKind kind = FieldKind::Component;
 };
+template <>
+struct FieldTraits<Event> {
+    static constexpr FieldKind kind = FieldKind::Event;
+};
 
 template <typename V>
 FieldValue toFieldValue(const V& value) {
     if constexpr (std::is_enum_v<V>) {
         return FieldValue{static_cast<int>(value)};
+    } else if constexpr (std::is_same_v<V, Event>) {
+        return FieldValue{value.bindings};
     } else if constexpr (std::is_same_v<V, Ref<SceneObject>>) {
         return FieldValue{value};
     } else if constexpr (FieldTraits<V>::kind == FieldKind::Component) {
@@ -148,6 +183,13 @@ bool fromFieldValue(const FieldValue& value, V& out) {
             return false;
         }
         out = static_cast<V>(*number);
+        return true;
+    } else if constexpr (std::is_same_v<V, Event>) {
+        const auto* bindings = std::get_if<FieldValue::Bindings>(&value.data);
+        if (bindings == nullptr) {
+            return false;
+        }
+        out.bindings = *bindings;
         return true;
     } else if constexpr (std::is_same_v<V, Ref<SceneObject>>) {
         if (std::holds_alternative<std::monostate>(value.data)) {

@@ -77,6 +77,9 @@ void World::runFrame(float unscaledDeltaSeconds) {
     time_.delta_ = unscaled * time_.scale_;
     time_.now_ += time_.delta_;
 
+    if (inputStep_) {
+        inputStep_();
+    }
     stepBackgroundLoads();
 
     while (time_.physicsNow_ + time_.fixedStep_ <= time_.now_ + kTimeSlack) {
@@ -449,6 +452,12 @@ void remap(FieldValue& value, const CopyMap& copies) {
     } else if (auto* list = std::get_if<FieldValue::List>(&value.data)) {
         for (FieldValue& element : *list) {
             remap(element, copies);
+        }
+    } else if (auto* bindings = std::get_if<FieldValue::Bindings>(&value.data)) {
+        for (EventBinding& binding : *bindings) {
+            FieldValue target{binding.target};
+            remap(target, copies);
+            binding.target = std::get<Ref<Behaviour>>(target.data);
         }
     }
 }

@@ -73,10 +73,13 @@ class World {
     Time& time() { return time_; }
 
     /// @name The frame
-    /// Runs one frame: background loads, physics ticks, first frames, frame ticks, delayed
-    /// calls, routines, after-frame ticks, drawing and the interface pass, then destruction and
-    /// scene replacement. `unscaledDeltaSeconds` is real time since the last frame.
+    /// Runs one frame: the input step, background loads, physics ticks, first frames, frame ticks,
+    /// delayed calls, routines, after-frame ticks, drawing and the interface pass, then destruction
+    /// and scene replacement. `unscaledDeltaSeconds` is real time since the last frame.
     void runFrame(float unscaledDeltaSeconds);
+    /// Called at the start of each frame, after the clock advanced: the interface's pointer
+    /// handling, which turns this frame's input into control events.
+    void setInputStep(std::function<void()> step) { inputStep_ = std::move(step); }
     /// Called once per physics tick after the behaviours' physics ticks (the physics layer).
     void setPhysicsStep(std::function<void(float stepSeconds)> step) {
         physicsStep_ = std::move(step);
@@ -238,6 +241,7 @@ class World {
     std::vector<std::shared_ptr<SceneObject>> nextSceneRoots_;
     std::vector<std::shared_ptr<SceneLoad>> activatingLoads_;
     SceneSource* sceneSource_ = nullptr;
+    std::function<void()> inputStep_;
     std::function<void(float)> physicsStep_;
     std::function<void()> draw_;
     bool inFrame_ = false;
