@@ -104,15 +104,18 @@ TEST(State, LevelLaddersOnlyRiseWithinRange) {
         std::int32_t afterCompletion;
         std::int32_t afterUnlock;  // the rewarded unlock applied to the stored value instead
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {0, 1, 1, 1},                        // level 1 won: level 2 opens
-        {5, 3, 5, 6},                        // replaying an old level leaves the ladder
-        {5, 5, 5, 6},                        //   including the one just below the top
-        {5, 6, 6, 6},     {23, 24, 24, 24},  // level 24 won: the last level opens
-        {24, 24, 24, 24},                    // at the top nothing moves
-        {24, 25, 24, 24},                    // winning level 25 changes nothing
+        {0, 1, 1, 1},      // level 1 won: level 2 opens
+        {5, 3, 5, 6},      // replaying an old level leaves the ladder
+        {5, 5, 5, 6},      // the ladder already at the level
+        {5, 6, 6, 6},      // the highest open level won: the next opens
+        {23, 24, 24, 24},  // level 24 won: the last level opens
+        {24, 24, 24, 24},  // at the top nothing moves
+        {24, 25, 24, 24},  // winning level 25 changes nothing
         {10, 25, 10, 11},
     };
+    // clang-format on
     for (IntKey ladder : {keys::FreeLevels, keys::ShootingLevels}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(ladder.text) + " stored " + std::to_string(c.stored) +
