@@ -35,6 +35,8 @@ class Referenceable : public std::enable_shared_from_this<Referenceable> {
 template <typename T>
 class Ref {
   public:
+    using element_type = T;
+
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : control_(target), raw_(target.get()) {}
