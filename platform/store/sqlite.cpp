@@ -102,6 +102,10 @@ Result<Statement> Database::prepare(std::string_view sql) {
     return Statement(stmt);
 }
 
+std::int64_t Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
 std::string Database::lastError() const {
     return db_ != nullptr ? sqlite3_errmsg(db_) : "no connection";
 }

@@ -62,6 +62,8 @@ class Database {
     bool isOpen() const { return db_ != nullptr; }
     Result<void> exec(std::string_view sql);
     Result<Statement> prepare(std::string_view sql);
+    /// Row id of the last row this connection inserted.
+    std::int64_t lastInsertId() const;
     /// The connection's last error text, for log lines.
     std::string lastError() const;
     sqlite3* handle() const { return db_; }
