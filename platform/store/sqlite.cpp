@@ -125,8 +125,7 @@ struct Attempt {
 
 Attempt fail(Database db, int rc, std::string error) {
     int primary = rc & 0xff;
-    bool unreadable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ||
-                      primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA;
+    bool unreadable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     return Attempt{std::move(db), false, unreadable, std::move(error)};
 }
 
