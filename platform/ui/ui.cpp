@@ -1,0 +1,21 @@
+#include "platform/ui/ui.h"
+
+#include "platform/core/component_type.h"
+
+namespace engine::ui {
+
+void registerComponents() {
+    ComponentRegistry& registry = componentRegistry();
+    registry.add<Canvas>("Canvas");
+    registry.add<RectBox>("RectBox");
+    registry.add<Text>("Text");
+    registry.add<Image>("Image");
+    registry.add<Button>("Button");
+    registry.add<PointerEvents>("PointerEvents");
+    registry.add<Slider>("Slider");
+    registry.add<Toggle>("Toggle");
+    registry.add<ToggleGroup>("ToggleGroup");
+    registry.add<ScaleTween>("ScaleTween");
+}
+
+}  // namespace engine::ui
