@@ -233,9 +233,10 @@ Attempt tryOpen(const std::filesystem::path& file, const FileFormat& format) {
         return fail(std::move(db), SQLITE_CANTOPEN, error);
     }
     row = Statement();
-    // WAL with NORMAL: a killed process loses no commit; a power cut may undo the last few
-    // commits but never leaves a torn file.
-    if (auto sync = db.exec("PRAGMA synchronous = NORMAL"); !sync) {
+    // WAL with FULL: every commit reaches the disk before the write returns, so neither a
+    // killed process nor a power cut loses a write the game was told about. The game writes a
+    // few keys per event, so the sync per write costs nothing the player could notice.
+    if (auto sync = db.exec("PRAGMA synchronous = FULL"); !sync) {
         return fail(std::move(db), sqlite3_errcode(raw), sync.error());
     }
     // Ours and healthy: a clean close may fold the journal back into the file again.

@@ -84,7 +84,7 @@ struct FileFormat {
     std::string_view probeSql;       ///< a query that must prepare on a file that is ours
 };
 
-/// Opens or creates the file in WAL mode with synchronous=NORMAL. A file that is not a database,
+/// Opens or creates the file in WAL mode with synchronous=FULL. A file that is not a database,
 /// is corrupt or holds another schema is moved aside (see setAside) and a fresh one is created;
 /// module tags the warning line. Fails only when no usable file can be made at all (the folder
 /// cannot be written, another process holds a lock...): then the file is left where it was.
