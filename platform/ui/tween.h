@@ -27,7 +27,7 @@ struct TweenOptions {
     /// Ignore the time scale: for menus that animate while the game is paused.
     bool realTime = false;
     /// Called once when the target is reached; not when the tween is replaced or cancelled.
-    std::function<void()> onComplete;
+    std::function<void()> onComplete = nullptr;
 };
 
 /// The tween's runner on its object, added by tweenScale. It advances in the frame ticks while
