@@ -1,0 +1,16 @@
+// Reading whole asset files, for the scene and template loaders. Internal to platform/scene.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+
+namespace engine::scene::detail {
+
+/// The file's bytes; the error names the file and says it is a missing `what` ("template",
+/// "scene") when there is no such file.
+Result<std::string> readTextFile(const std::filesystem::path& file, std::string_view what);
+
+}  // namespace engine::scene::detail
