@@ -1,6 +1,10 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("contrail " CONTRAIL_VERSION);
-    return 0;
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return engine::app::runApp(args, std::cout, std::cerr);
 }

@@ -1,0 +1,119 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include "app/command_line.h"
+#include "app/harness.h"
+#include "app/runner.h"
+#include "app/script.h"
+#include "platform/core/log.h"
+#include "platform/store/data_dir.h"
+
+namespace engine::app {
+namespace {
+
+// Until the window backend exists every run is headless; a run without --headless then keeps
+// real-time pace, as the window would, instead of spinning through frames.
+void runUntilQuit(Runner& runner, bool realTime) {
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(runner.def().frameDelta));
+    auto next = Clock::now();
+    while (!runner.quitRequested()) {
+        runner.runFrame();
+        if (realTime) {
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+}  // namespace
+
+int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    auto parsed = parseCommandLine(args);
+    if (!parsed) {
+        err << "contrail: " << parsed.error() << '\n' << usage();
+        return kExitUsage;
+    }
+    const Options& options = parsed.value().options;
+    switch (parsed.value().action) {
+        case Action::Help:
+            out << usage();
+            return kExitOk;
+        case Action::Version:
+            out << versionLine() << '\n';
+            return kExitOk;
+        case Action::Run:
+            break;
+    }
+    if (!options.screenshot.empty()) {
+        err << "contrail: --screenshot needs the window renderer, which this build does not "
+               "have yet\n";
+        return kExitUsage;
+    }
+
+    // A typo in the script is reported before anything starts.
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        auto loaded = loadScript(options.script);
+        if (!loaded) {
+            err << loaded.error() << '\n';
+            return kExitFailed;
+        }
+        script = std::move(loaded).value();
+    }
+
+    RunnerDef def;
+    if (!options.dataDir.empty()) {
+        def.dataDir = options.dataDir;
+    } else if (auto dir = defaultDataDir()) {
+        def.dataDir = dir.value();
+    } else {
+        err << "contrail: no data directory (" << dir.error()
+            << "); settings are kept in memory only\n";
+    }
+    def.frameDelta = options.frameDelta.value_or(def.frameDelta);
+    def.memoryMb = options.memoryMb;
+
+    Runner runner(def);
+    if (!options.headless) {
+        log::info("app", "no window backend in this build yet; running headless");
+        err << "contrail: no window backend in this build yet; running headless\n";
+    }
+
+    const Result<void> loaded =
+        !options.sceneFile.empty()
+            ? runner.loadSceneFile(options.sceneFile)
+            : runner.loadScene(options.scene.empty() ? startSceneName(runner.assetsDir())
+                                                     : options.scene);
+    if (!loaded) {
+        err << "contrail: " << loaded.error() << '\n';
+        return kExitFailed;
+    }
+    log::info("app", "started scene '{}'", runner.world().sceneName());
+
+    if (script) {
+        Harness harness(runner);
+        auto ended = runScript(*script, harness, out, err);
+        if (!ended) {
+            err << ended.error() << '\n';
+            return kExitFailed;
+        }
+        if (ended.value() == ScriptEnd::Quit) {
+            return kExitOk;
+        }
+    }
+    if (options.frames) {
+        for (std::uint64_t i = 0; i < *options.frames && !runner.quitRequested(); ++i) {
+            runner.runFrame();
+        }
+    } else if (!script) {
+        runUntilQuit(runner, !options.headless);
+    }
+    return kExitOk;
+}
+
+}  // namespace engine::app

@@ -1,0 +1,150 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/time.h"
+
+namespace engine::app {
+namespace {
+
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string versionLine() {
+    return fmt::format("contrail {}", CONTRAIL_VERSION);
+}
+
+std::string usage() {
+    return "usage: contrail [options]\n"
+           "  --help               show this text and exit\n"
+           "  --version            print the version and exit\n"
+           "  --headless           run without a window (no drawing, no sound)\n"
+           "  --frames N           run N frames, then exit (after the script, if one is given)\n"
+           "  --frame-delta S      seconds per headless frame, 0 < S <= 0.25 (default 1/60)\n"
+           "  --data-dir DIR       keep settings, analytics and the log in DIR\n"
+           "  --scene NAME         start with the scene NAME from assets/scenes\n"
+           "  --scene-file PATH    start with the scene file PATH\n"
+           "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
+           "  --memory-mb N        pretend the device has N megabytes of memory\n"
+           "  --screenshot PATH    save the first drawn frame as PNG (needs the window)\n";
+}
+
+Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
+    CommandLine parsed;
+    Options& options = parsed.options;
+    bool help = false;
+    bool version = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            name = arg.substr(0, equals);
+            inlineValue = arg.substr(equals + 1);
+        }
+
+        auto flag = [&]() -> Result<void> {
+            if (inlineValue) {
+                return Error{fmt::format("option {} takes no value", name)};
+            }
+            return {};
+        };
+        auto value = [&]() -> Result<std::string> {
+            if (inlineValue) {
+                return std::string(*inlineValue);
+            }
+            if (i + 1 >= args.size()) {
+                return Error{fmt::format("option {} needs a value", name)};
+            }
+            return args[++i];
+        };
+        auto bad = [&](std::string_view text, std::string_view expected) {
+            return Error{fmt::format("bad value '{}' for {}: expected {}", text, name, expected)};
+        };
+
+        if (name == "--help" || name == "--version" || name == "--headless") {
+            if (auto ok = flag(); !ok) {
+                return Error{ok.error()};
+            }
+            help |= name == "--help";
+            version |= name == "--version";
+            options.headless |= name == "--headless";
+            continue;
+        }
+        if (!name.starts_with("--")) {
+            return Error{fmt::format("unexpected argument '{}'", arg)};
+        }
+
+        static constexpr std::string_view kValued[] = {"--frames",    "--frame-delta", "--data-dir",
+                                                       "--scene",     "--scene-file",  "--script",
+                                                       "--memory-mb", "--screenshot"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+            return Error{fmt::format("unknown option {}", name)};
+        }
+        auto text = value();
+        if (!text) {
+            return Error{text.error()};
+        }
+        const std::string& v = text.value();
+        if (v.empty()) {
+            return bad(v, "a value that is not empty");
+        }
+
+        if (name == "--frames") {
+            const auto frames = parseNumber<std::uint64_t>(v);
+            if (!frames) {
+                return bad(v, "a whole number of frames, 0 or more");
+            }
+            options.frames = *frames;
+        } else if (name == "--frame-delta") {
+            const auto delta = parseNumber<float>(v);
+            if (!delta || !std::isfinite(*delta) || *delta <= 0.0f ||
+                *delta > Time::kMaximumDelta) {
+                return bad(v, fmt::format("seconds above 0 and at most {}", Time::kMaximumDelta));
+            }
+            options.frameDelta = *delta;
+        } else if (name == "--memory-mb") {
+            const auto megabytes = parseNumber<int>(v);
+            if (!megabytes || *megabytes <= 0) {
+                return bad(v, "a whole number of megabytes above 0");
+            }
+            options.memoryMb = *megabytes;
+        } else if (name == "--data-dir") {
+            options.dataDir = v;
+        } else if (name == "--scene") {
+            options.scene = v;
+        } else if (name == "--scene-file") {
+            options.sceneFile = v;
+        } else if (name == "--script") {
+            options.script = v;
+        } else if (name == "--screenshot") {
+            options.screenshot = v;
+        }
+    }
+
+    if (!options.scene.empty() && !options.sceneFile.empty()) {
+        return Error{"--scene and --scene-file cannot be used together"};
+    }
+    if (options.headless && !options.screenshot.empty()) {
+        return Error{"--screenshot needs the window; it cannot be used with --headless"};
+    }
+    parsed.action = help ? Action::Help : version ? Action::Version : Action::Run;
+    return parsed;
+}
+
+}  // namespace engine::app

@@ -1,0 +1,52 @@
+// The command line of the contrail executable: what to run (a scene by name or file, a script,
+// a number of frames), where the player's data lives and the overrides tests need. Parsing
+// never exits or prints; the caller decides what to do with a help, version or error result.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+
+namespace engine::app {
+
+/// Exit codes of the executable.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  ///< a scene, script or wait that failed
+inline constexpr int kExitUsage = 2;   ///< a bad option or value
+
+struct Options {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;  ///< frames to run (after the script, if any)
+    std::filesystem::path dataDir;        ///< empty: the default data directory
+    std::string scene;                    ///< empty: the start-up scene
+    std::filesystem::path sceneFile;      ///< a scene file loaded directly, instead of a name
+    std::filesystem::path script;
+    std::optional<int> memoryMb;      ///< replaces the device's memory size, megabytes
+    std::optional<float> frameDelta;  ///< seconds per frame in headless runs
+    std::filesystem::path screenshot;
+};
+
+enum class Action { Run, Help, Version };
+
+struct CommandLine {
+    Action action = Action::Run;
+    Options options;
+};
+
+/// Parses the arguments after the program name. Both "--frames 5" and "--frames=5" work; a
+/// later option of the same name replaces an earlier one. The error is one line, without the
+/// usage text.
+Result<CommandLine> parseCommandLine(std::span<const std::string> args);
+
+/// The usage text, several lines ending with a newline.
+std::string usage();
+
+/// "contrail <version>".
+std::string versionLine();
+
+}  // namespace engine::app

@@ -1,0 +1,166 @@
+#include "app/runner.h"
+
+#include <cmath>
+
+#include "platform/analytics/analytics.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/template_library.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/store.h"
+#include "platform/ui/pointer_input.h"
+#include "platform/ui/ui.h"
+
+namespace engine::app {
+
+// Kept apart so the header does not pull in the scene loader.
+struct Runner::SceneFiles {
+    explicit SceneFiles(const std::filesystem::path& assetsDir)
+        : templates(assetsDir), source(assetsDir, templates) {}
+    scene::TemplateLibrary templates;
+    scene::SceneFileSource source;
+};
+
+void registerAllComponents() {
+    ui::registerComponents();
+}
+
+std::filesystem::path defaultAssetsDir() {
+    return scene::defaultAssetsDirectory();
+}
+
+std::string startSceneName(const std::filesystem::path& assetsDir) {
+    std::error_code ignored;
+    return std::filesystem::exists(assetsDir / "scenes" / "Loading.json", ignored) ? "Loading"
+                                                                                   : "Sample";
+}
+
+namespace {
+
+// A data directory that cannot be used leaves the game running on memory only: the player
+// loses this run's progress, which is better than no game at all.
+template <typename Opened, typename Make>
+std::unique_ptr<Opened> openOrInMemory(const std::filesystem::path& dataDir, const char* what,
+                                       Make openInDirectory) {
+    if (dataDir.empty()) {
+        return Opened::inMemory();
+    }
+    auto opened = openInDirectory(dataDir);
+    if (!opened) {
+        log::error("app", "cannot open the {} in {}: {}; keeping it in memory", what,
+                   dataDir.string(), opened.error());
+        return Opened::inMemory();
+    }
+    return std::move(opened).value();
+}
+
+}  // namespace
+
+Runner::Runner(RunnerDef def) : def_(std::move(def)) {
+    assetsDir_ = def_.assetsDir.empty() ? defaultAssetsDir() : def_.assetsDir;
+    if (!(def_.frameDelta > 0.0f)) {
+        def_.frameDelta = 1.0f / 60.0f;
+    }
+
+    if (!def_.dataDir.empty()) {
+        if (auto made = makeDataDir(def_.dataDir); !made) {
+            log::error("app", "cannot use the data directory {}: {}", def_.dataDir.string(),
+                       made.error());
+        } else {
+            logFileOpen_ = log::openFile(def_.dataDir / "contrail.log");
+        }
+    }
+    previousStore_ = installStore(openOrInMemory<Store>(
+        def_.dataDir, "store",
+        [](const std::filesystem::path& dir) { return Store::openInDirectory(dir); }));
+    previousAnalytics_ = installAnalytics(openOrInMemory<Analytics>(
+        def_.dataDir, "analytics queue",
+        [](const std::filesystem::path& dir) { return Analytics::openInDirectory(dir); }));
+
+    resetInput();
+    resetDevice();
+    if (def_.memoryMb) {
+        device().setSystemMemoryMb(*def_.memoryMb);
+    }
+
+    registerAllComponents();
+    world_ = std::make_unique<World>();
+    sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
+    world_->setSceneSource(&sceneFiles_->source);
+    ui::installPointerInput(*world_);
+}
+
+Runner::~Runner() {
+    // The world goes first: its behaviours may still write to the store as they are destroyed.
+    world_.reset();
+    sceneFiles_.reset();
+    installAnalytics(std::move(previousAnalytics_));
+    installStore(std::move(previousStore_));
+    if (logFileOpen_) {
+        log::closeFile();
+    }
+}
+
+Result<void> Runner::loadScene(std::string_view name) {
+    return world_->loadScene(name);
+}
+
+Result<void> Runner::loadSceneFile(const std::filesystem::path& file) {
+    auto roots = scene::loadSceneFile(file, sceneFiles_->templates);
+    if (!roots) {
+        return Error{roots.error()};
+    }
+    world_->replaceScene(file.stem().string(), std::move(roots).value());
+    return {};
+}
+
+void Runner::queueInput(std::function<void(Input&)> feed) {
+    queued_.push_back(std::move(feed));
+}
+
+void Runner::runFrame() {
+    Input& in = input();
+    in.beginFrame();
+    std::vector<std::function<void(Input&)>> feeds;
+    feeds.swap(queued_);
+    for (const auto& feed : feeds) {
+        feed(in);
+    }
+    world_->runFrame(def_.frameDelta);
+    ++framesRun_;
+}
+
+void Runner::runFrames(std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+        runFrame();
+    }
+}
+
+void Runner::runFor(double gameSeconds) {
+    runUntil([] { return false; }, gameSeconds);
+}
+
+bool Runner::runUntil(const std::function<bool()>& condition, double gameSeconds) {
+    if (condition()) {
+        return true;
+    }
+    const Time& clock = world_->time();
+    const double gameEnd = clock.now() + gameSeconds;
+    const double realEnd = clock.unscaledNow() + 10.0 * gameSeconds + 1.0;
+    // A hair of slack, so 60 frames of 1/60 s make one second despite rounding.
+    constexpr double kSlack = 1e-6;
+    while (clock.now() + kSlack < gameEnd && clock.unscaledNow() < realEnd) {
+        runFrame();
+        if (condition()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Runner::quitRequested() const {
+    return device().quitRequested();
+}
+
+}  // namespace engine::app

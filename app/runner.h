@@ -1,0 +1,102 @@
+// Headless runner: a world set up as the executable sets it up (components registered, scenes
+// from the assets folder, the interface's pointer handling, store and analytics on a data
+// directory or in memory), driven frame by frame at a fixed delta. Tests of every module use it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace engine {
+class Store;
+class Analytics;
+}  // namespace engine
+
+namespace engine::app {
+
+struct RunnerDef {
+    /// Settings, analytics and contrail.log live here (created when missing). Empty: store and
+    /// analytics in memory, no log file.
+    std::filesystem::path dataDir;
+    /// The folder holding scenes/ and templates/. Empty: the project's assets folder.
+    std::filesystem::path assetsDir;
+    /// Seconds per frame, usually 1/60.
+    float frameDelta = 1.0f / 60.0f;
+    /// Replaces the device's memory size, megabytes.
+    std::optional<int> memoryMb;
+};
+
+/// Registers every component a scene may name: the interface's and the game's. Harmless twice.
+void registerAllComponents();
+
+/// The project's assets folder (scenes/, templates/, fonts).
+std::filesystem::path defaultAssetsDir();
+
+/// The scene the game starts with: "Loading" once its file exists under assetsDir/scenes,
+/// "Sample" until then.
+std::string startSceneName(const std::filesystem::path& assetsDir);
+
+class Runner {
+  public:
+    /// Starts from fresh input and device state and a new current world; installs its store and
+    /// analytics. Destroying the runner puts the previous store, analytics and world back.
+    explicit Runner(RunnerDef def = {});
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    World& world() { return *world_; }
+    const RunnerDef& def() const { return def_; }
+    /// The folder scenes and templates are read from.
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    /// @name Scenes; both replace the running scene at once (outside a frame)
+    /// A scene by name from assetsDir/scenes.
+    Result<void> loadScene(std::string_view name);
+    /// A scene file anywhere; the scene is named after the file's stem. Errors name the file.
+    Result<void> loadSceneFile(const std::filesystem::path& file);
+
+    /// @name Frames
+    /// Feeds input in the next frame, after its input boundary, so went-down flags reach the
+    /// frame's input step. Feeds run in the order queued.
+    void queueInput(std::function<void(Input&)> feed);
+    /// One frame: input().beginFrame(), the queued input, then world().runFrame(frameDelta),
+    /// whose first step is the interface's pointer handling.
+    void runFrame();
+    void runFrames(std::uint64_t count);
+    /// Runs frames until this much game time has passed. Also ends after 10 times as much real
+    /// time plus 1 s, so a paused game (time scale 0.0001) cannot hang a test.
+    void runFor(double gameSeconds);
+    /// Runs frames until `condition` holds (checked first, then after each frame) or
+    /// `gameSeconds` of game time passed (with the same real-time cap as runFor). Returns
+    /// whether it held.
+    bool runUntil(const std::function<bool()>& condition, double gameSeconds);
+
+    /// The game asked to quit (device().requestQuit()).
+    bool quitRequested() const;
+    std::uint64_t framesRun() const { return framesRun_; }
+
+  private:
+    struct SceneFiles;
+
+    RunnerDef def_;
+    std::filesystem::path assetsDir_;
+    std::unique_ptr<Store> previousStore_;
+    std::unique_ptr<Analytics> previousAnalytics_;
+    bool logFileOpen_ = false;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SceneFiles> sceneFiles_;
+    std::vector<std::function<void(Input&)>> queued_;
+    std::uint64_t framesRun_ = 0;
+};
+
+}  // namespace engine::app

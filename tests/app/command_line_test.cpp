@@ -1,0 +1,126 @@
+// The executable's command line, run as a player or a script would run it.
+#include "app/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/app_test_support.h"
+
+namespace engine::app {
+namespace {
+
+using testing::fixtureScene;
+using testing::runContrail;
+using testing::TempDir;
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
+    TempDir scratch;
+    const auto version = runContrail({"--version"}, scratch);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "contrail " CONTRAIL_VERSION "\n");
+
+    const auto help = runContrail({"--help"}, scratch);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene",
+                               "--scene-file", "--script", "--memory-mb", "--screenshot"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frmes", "3"}, "unknown option --frmes"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "-1"}, "bad value '-1' for --frames"},
+        {{"--frames=ten"}, "bad value 'ten' for --frames"},
+        {{"--memory-mb", "0"}, "bad value '0' for --memory-mb"},
+        {{"--memory-mb", "2k"}, "bad value '2k' for --memory-mb"},
+        {{"--frame-delta", "0"}, "bad value '0' for --frame-delta"},
+        {{"--frame-delta", "0.5"}, "bad value '0.5' for --frame-delta"},
+        {{"--scene", ""}, "bad value '' for --scene"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--scene", "A", "--scene-file", "b.json"}, "cannot be used together"},
+        {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
+    };
+    TempDir scratch;
+    for (const Case& c : cases) {
+        const auto run = runContrail(c.args, scratch);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(firstLine(run.err).starts_with("contrail: ")) << run.err;
+        EXPECT_NE(firstLine(run.err).find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\nusage: contrail"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, EveryValueReachesTheOptions) {
+    const std::vector<std::string> args = {"--headless",  "--frames=5", "--data-dir",    "/tmp/d",
+                                           "--scene",     "Mainmenu",   "--script",      "s.txt",
+                                           "--memory-mb", "3000",       "--frame-delta", "0.02"};
+    auto parsed = parseCommandLine(args);
+    ASSERT_TRUE(parsed) << parsed.error();
+    const Options& o = parsed.value().options;
+    EXPECT_EQ(parsed.value().action, Action::Run);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 5u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.scene, "Mainmenu");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.memoryMb, 3000);
+    EXPECT_FLOAT_EQ(o.frameDelta.value_or(0.0f), 0.02f);
+
+    // Help wins over everything else on the line, so a puzzled user always gets it.
+    const std::vector<std::string> helpLast = {"--version", "--help"};
+    EXPECT_EQ(parseCommandLine(helpLast).value().action, Action::Help);
+}
+
+TEST(CommandLine, BadSceneFileNamesTheFileAndExitsOne) {
+    TempDir scratch;
+    const auto broken = scratch / "broken.json";
+    testing::writeFile(broken, "{\"objects\": [ {\"name\": 3} ]}");
+    for (const auto& file : {broken, scratch / "missing.json"}) {
+        const auto run = runContrail({"--headless", "--frames", "1", "--data-dir",
+                                      (scratch / "data").string(), "--scene-file", file.string()},
+                                     scratch);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, ScreenshotWithoutTheWindowRendererIsRefused) {
+    TempDir scratch;
+    const auto run = runContrail({"--screenshot", (scratch / "x.png").string()}, scratch);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "contrail: --screenshot needs the window renderer, which this build does not have "
+              "yet\n");
+}
+
+TEST(CommandLine, DataGoesToTheXdgDataDirectoryUnlessOneIsGiven) {
+    TempDir scratch;
+    const auto run = runContrail(
+        {"--headless", "--frames", "2", "--scene-file", fixtureScene("controls.json").string()},
+        scratch, "XDG_DATA_HOME=" + testing::shellQuoted(scratch.path().string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* file : {"contrail.log", "settings.db", "analytics.db"}) {
+        EXPECT_TRUE(std::filesystem::exists(scratch / "contrail" / file)) << file;
+    }
+    EXPECT_NE(testing::readFile(scratch / "contrail" / "contrail.log").find("controls"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine::app
