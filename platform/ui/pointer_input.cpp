@@ -162,7 +162,8 @@ void PointerDispatcher::press(int pointerId, Vec2 position) {
     if (SceneObject* receiver = state.receiver.get()) {
         state.pressed = acceptingHandlers<PointerHandler>(*receiver);
         for (const Ref<Behaviour>& handler : state.pressed) {
-            if (accepting(*handler)) {
+            // An earlier handler of the same press may have disabled or destroyed this one.
+            if (handler && accepting(*handler)) {
                 callHandler<PointerHandler>(*handler, "onPointerDown",
                                             [&](PointerHandler& h) { h.onPointerDown(event); });
             }
@@ -190,7 +191,7 @@ void PointerDispatcher::move(Press& state, Vec2 position) {
         }
         state.dragging = true;
         for (const Ref<Behaviour>& handler : state.dragged) {
-            if (accepting(*handler)) {
+            if (handler && accepting(*handler)) {
                 callHandler<DragHandler>(*handler, "onBeginDrag",
                                          [&](DragHandler& h) { h.onBeginDrag(event); });
             }
