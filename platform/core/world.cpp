@@ -51,10 +51,20 @@ World& World::current() {
     return *currentWorld;
 }
 
+namespace {
+// Holds a behaviour and its object alive through one of its callbacks, so a callback may destroy
+// its own object (or behaviour) and still finish running.
+struct KeepAlive {
+    explicit KeepAlive(Behaviour& behaviour)
+        : behaviour(behaviour.shared_from_this()), object(behaviour.object().shared_from_this()) {}
+    std::shared_ptr<Referenceable> behaviour;
+    std::shared_ptr<Referenceable> object;
+};
+}  // namespace
+
 template <typename F>
 void World::guarded(Behaviour& behaviour, const char* callback, F&& call) {
-    // Keep the behaviour alive through its own callback, even if it destroys itself.
-    std::shared_ptr<Referenceable> keep = behaviour.shared_from_this();
+    KeepAlive keep(behaviour);
     try {
         call();
     } catch (const std::exception& failure) {
@@ -795,7 +805,7 @@ bool World::resume(std::size_t index) {
     Behaviour* owner = routines_[index].owner;
     routines_[index].running = true;
     {
-        std::shared_ptr<Referenceable> keep = owner->shared_from_this();
+        KeepAlive keep(*owner);
         handle.resume();
     }
     // Starting routines inside this one may have moved the vector: find the entry again.

@@ -22,8 +22,8 @@ class Lifecycle : public ::testing::Test {
         return Ref<Recorder>(recorder);
     }
 
+    Journal journal;  // outlives the world, whose teardown still reports to it
     World world;
-    Journal journal;
 };
 
 TEST_F(Lifecycle, FrameRunsCallbacksInTheDocumentedOrder) {
