@@ -65,7 +65,7 @@ TEST_F(BackgroundLoadTest, BuildsOverSeveralFramesAndWaitsForActivation) {
         EXPECT_EQ(world_.sceneName(), "Old");
         EXPECT_TRUE(world_.findByName("OldThing"));
     }
-    // One step to read, ten for the objects, ten more for the fields.
+    // One step to read, ten for the objects, one for the only component with fields.
     EXPECT_GT(frames, 10);
     EXPECT_LT(frames, 100);
     EXPECT_FALSE(load->failed()) << load->error();
