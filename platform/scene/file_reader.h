@@ -1,4 +1,5 @@
 // Reading whole asset files, for the scene and template loaders. Internal to platform/scene.
+// Kept in one place so an Android build can read from the package instead of a folder.
 #pragma once
 
 #include <filesystem>

@@ -49,7 +49,7 @@ class SceneErrorsTest : public ::testing::Test {
                       R"({"root": {"name": "A", "children": [{"template": "loop_b"}]}})");
         assets_.write("templates/loop_b.json",
                       R"({"root": {"name": "B", "components": [{"class": "Probe",
-                          "fields": {"prefab": {"template": "loop_a"}}}]}})");
+                          "fields": {"spawn": {"template": "loop_a"}}}]}})");
         assets_.write("templates/broken.json",
                       R"({"root": {"name": "X", "components": [{"class": "Nope"}]}})");
     }
@@ -169,10 +169,10 @@ TEST_F(SceneErrorsTest, EachFaultNamesFileAndPath) {
         {"dangling list element", withProbe(R"("receivers": ["#recv", "Nowhere"])"),
          kField + "receivers/1", "no object at the path \"Nowhere\""},
         // Templates.
-        {"missing template file", withProbe(R"("prefab": {"template": "ghost"})"),
-         kField + "prefab/template", "template \"ghost\" not found: there is no file"},
-        {"template outside the assets", withProbe(R"("prefab": {"template": "../../etc/passwd"})"),
-         kField + "prefab/template", "is not a plain name inside assets/templates"},
+        {"missing template file", withProbe(R"("spawn": {"template": "ghost"})"),
+         kField + "spawn/template", "template \"ghost\" not found: there is no file"},
+        {"template outside the assets", withProbe(R"("spawn": {"template": "../../etc/passwd"})"),
+         kField + "spawn/template", "is not a plain name inside assets/templates"},
         {"absolute template name", R"({"objects": [{"template": "/etc/passwd"}]})",
          "/objects/0/template", "is not a plain name"},
         {"template name not a text", R"({"objects": [{"template": 3}]})", "/objects/0/template",

@@ -88,7 +88,7 @@ TEST_F(SceneFileTest, FillsFieldsOfEveryKind) {
         {"name": "Plane", "components": [{"class": "Probe", "fields": {
             "flag": true, "count": -12, "speed": 3, "mode": 2, "label": "Skyhawk",
             "size": [1.5, 2], "offset": [1, 2, 3], "tint": "#ff800040",
-            "target": "#runway", "prefab": null, "receiver": "World/Tower",
+            "target": "#runway", "spawn": null, "receiver": "World/Tower",
             "counts": [1, 2, 3], "speeds": [0.5, 1], "names": ["a", "b"],
             "points": [[1, 2, 3], [4, 5, 6]],
             "waypoints": ["World", "#runway", null],
@@ -121,7 +121,7 @@ TEST_F(SceneFileTest, FillsFieldsOfEveryKind) {
     EXPECT_NEAR(probe.tint.z, 0.0f, 1e-6f);
     EXPECT_NEAR(probe.tint.w, 64.0f / 255.0f, 1e-6f);
     EXPECT_EQ(probe.target.get(), &runway);
-    EXPECT_FALSE(probe.prefab.wasSet());
+    EXPECT_FALSE(probe.spawn.wasSet());
     EXPECT_EQ(probe.receiver.get(), &tower);  // a subclass fits a Receiver field
     EXPECT_EQ(probe.counts, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(probe.speeds, (std::vector<float>{0.5f, 1.0f}));

@@ -67,20 +67,20 @@ TEST_F(TemplatesTest, LibraryLoadsEachTemplateOnceAsADetachedRoot) {
 TEST_F(TemplatesTest, FieldsPointAtTheRootAndCopiesAreIndependent) {
     Result<Roots> roots = parseScene(R"json({"objects": [
         {"name": "Spawner", "components": [{"class": "Probe", "fields": {
-            "prefab": {"template": "turret"}, "waypoints": [{"template": "turret"}]}}]}
+            "spawn": {"template": "turret"}, "waypoints": [{"template": "turret"}]}}]}
     ]})json",
                                      "Spawn.json", templates_);
     ASSERT_TRUE(roots.ok()) << roots.error();
     const Probe& spawner = *roots.value()[0]->component<Probe>();
     SceneObject* root = templates_.get("turret").value().get();
-    EXPECT_EQ(spawner.prefab.get(), root);
+    EXPECT_EQ(spawner.spawn.get(), root);
     EXPECT_EQ(spawner.waypoints.at(0).get(), root);
     EXPECT_EQ(templates_.size(), 1u);
 
     World world;
     world.replaceScene("Spawn", std::move(roots.value()));
-    Ref<SceneObject> a = world.instantiate(*spawner.prefab);
-    Ref<SceneObject> b = world.instantiate(*spawner.prefab, Vec3(9, 0, 0), Quat(1, 0, 0, 0));
+    Ref<SceneObject> a = world.instantiate(*spawner.spawn);
+    Ref<SceneObject> b = world.instantiate(*spawner.spawn, Vec3(9, 0, 0), Quat(1, 0, 0, 0));
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), root);
     EXPECT_NE(a.get(), b.get());

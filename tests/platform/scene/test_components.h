@@ -53,7 +53,7 @@ class Probe : public Behaviour {
     Vec3 offset{0.0f};
     Vec4 tint{1.0f};
     Ref<SceneObject> target;
-    Ref<SceneObject> prefab;
+    Ref<SceneObject> spawn;
     Ref<Receiver> receiver;
     std::vector<int> counts;
     std::vector<float> speeds;
@@ -73,7 +73,7 @@ class Probe : public Behaviour {
             .field("offset", &Probe::offset)
             .field("tint", &Probe::tint)
             .field("target", &Probe::target)
-            .field("prefab", &Probe::prefab)
+            .field("spawn", &Probe::spawn)
             .field("receiver", &Probe::receiver)
             .field("counts", &Probe::counts)
             .field("speeds", &Probe::speeds)
