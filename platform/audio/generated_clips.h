@@ -1,0 +1,30 @@
+// Clips made by code: the engine drone, wind, the gear motor and the interface click.
+// Every generator is deterministic (fixed noise seeds) and every loop ends where it begins, so
+// looping never clicks. Adding a clip: write a generator, add one line to the table in the .cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/clip.h"
+
+namespace engine::audio {
+
+/// @name Names under which addGeneratedClips stores the clips
+inline constexpr const char* kEngineDroneClip = "engine_prop";  ///< loop, for pitch 0.4..2.4
+inline constexpr const char* kWindClip = "wind";                ///< loop
+inline constexpr const char* kGearMotorClip = "gear_motor";     ///< about 1.2 s, ends in a clunk
+inline constexpr const char* kClickClip = "click";              ///< about 30 ms
+
+/// Adds every generated clip to clips(); calling again replaces them with equal copies.
+void addGeneratedClips();
+/// Names of the clips addGeneratedClips adds.
+std::vector<std::string> generatedClipNames();
+
+/// @name The generators, each at 44100 Hz
+AudioClip makeEngineDrone();
+AudioClip makeWind();
+AudioClip makeGearMotor();
+AudioClip makeClick();
+
+}  // namespace engine::audio
