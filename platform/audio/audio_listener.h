@@ -11,6 +11,8 @@ namespace engine::audio {
 
 class AudioListener : public Behaviour {
   public:
+    ~AudioListener() override;
+
     /// True when this listener is the one the output hears through.
     bool isCurrent() const;
 
@@ -20,6 +22,12 @@ class AudioListener : public Behaviour {
     void onEnabled() override;
     void onDisabled() override;
     void onAfterFrame() override;
+
+  private:
+    void send(const Vec3& velocity);
+
+    bool tracking_ = false;
+    Vec3 lastPosition_{0.0f};
 };
 
 }  // namespace engine::audio

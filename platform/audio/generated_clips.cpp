@@ -1,0 +1,256 @@
+#include "platform/audio/generated_clips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace engine::audio {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Our own generator, not <random>'s distributions: those differ between standard libraries,
+// and a clip must sound the same on every build.
+class Noise {
+  public:
+    explicit Noise(std::uint32_t seed) : state_(seed == 0 ? 1u : seed) {}
+    /// Uniform in -1..1.
+    float next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+    }
+
+  private:
+    std::uint32_t state_;
+};
+
+// A two-pole band-pass (state-variable form). Run over a loop twice, keeping only the second
+// pass, its output at the last sample leads into the first: the loop seam is inaudible.
+class BandPass {
+  public:
+    BandPass(double centreHz, double q) {
+        f_ = 2.0 * std::sin(std::numbers::pi * centreHz / kRate);
+        damping_ = 1.0 / q;
+    }
+    float process(float input) {
+        low_ += f_ * band_;
+        const double high = input - low_ - damping_ * band_;
+        band_ += f_ * high;
+        return static_cast<float>(band_);
+    }
+    float lowOutput() const { return static_cast<float>(low_); }
+
+  private:
+    double f_ = 0.0;
+    double damping_ = 1.0;
+    double low_ = 0.0;
+    double band_ = 0.0;
+};
+
+std::vector<float> loopedNoise(std::size_t frames, std::uint32_t seed, double centreHz, double q,
+                               bool lowPass) {
+    Noise noise(seed);
+    std::vector<float> white(frames);
+    for (float& sample : white) {
+        sample = noise.next();
+    }
+    BandPass filter(centreHz, q);
+    std::vector<float> out(frames);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            const float band = filter.process(white[i]);
+            out[i] = lowPass ? filter.lowOutput() : band;
+        }
+    }
+    return out;
+}
+
+void normalise(std::vector<float>& samples, float peak) {
+    float largest = 0.0f;
+    for (float sample : samples) {
+        largest = std::max(largest, std::abs(sample));
+    }
+    if (largest > 0.0f) {
+        for (float& sample : samples) {
+            sample *= peak / largest;
+        }
+    }
+}
+
+// Raised-cosine ramps at both ends, so a one-time clip starts and ends at rest.
+void fadeEnds(std::vector<float>& samples, double inSeconds, double outSeconds) {
+    const auto ramp = [&](std::size_t length, auto index) {
+        for (std::size_t i = 0; i < length && i < samples.size(); ++i) {
+            const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
+                                                  static_cast<double>(length));
+            samples[index(i)] *= static_cast<float>(w);
+        }
+    };
+    const auto inLength = static_cast<std::size_t>(inSeconds * kRate);
+    const auto outLength = static_cast<std::size_t>(outSeconds * kRate);
+    ramp(inLength, [](std::size_t i) { return i; });
+    ramp(outLength, [&](std::size_t i) { return samples.size() - 1 - i; });
+}
+
+AudioClip clipOf(const char* name, std::vector<float> samples) {
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = kRate;
+    clip.samples = std::move(samples);
+    return clip;
+}
+
+struct Generator {
+    const char* name;
+    AudioClip (*make)();
+};
+
+// Every clip the engine makes by code. A new one is a generator above and a line here.
+constexpr Generator kGenerators[] = {
+    {kEngineDroneClip, makeEngineDrone},
+    {kWindClip, makeWind},
+    {kGearMotorClip, makeGearMotor},
+    {kClickClip, makeClick},
+};
+
+}  // namespace
+
+AudioClip makeEngineDrone() {
+    // A piston engine's note is its firing rate with a buzz of harmonics. 50 Hz at pitch 1 puts
+    // the fundamental at 20 Hz at idle (pitch 0.4, a throb carried by the harmonics) and at
+    // 120 Hz flat out (pitch 2.4). Two seconds hold exactly 100 periods, and every partial and
+    // the slow wobble complete whole cycles, so the loop point lands mid-waveform unbroken.
+    constexpr double kSeconds = 2.0;
+    constexpr double kFundamental = 50.0;
+    constexpr int kHarmonics = 60;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+
+    double amplitude[kHarmonics + 1] = {};
+    double phase[kHarmonics + 1] = {};
+    Noise phases(7);
+    for (int n = 1; n <= kHarmonics; ++n) {
+        const double hz = n * kFundamental;
+        // Falling like a pulse train, with a broad exhaust resonance near 600 Hz.
+        const double formant = 1.0 + 1.5 * std::exp(-std::pow((hz - 600.0) / 250.0, 2.0));
+        amplitude[n] = formant / std::pow(n, 0.9);
+        phase[n] = kTwoPi * (0.5 + 0.5 * phases.next());
+    }
+    std::vector<float> hiss = loopedNoise(frames, 11, 1800.0, 0.8, false);
+    normalise(hiss, 1.0f);
+
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double tone = 0.0;
+        for (int n = 1; n <= kHarmonics; ++n) {
+            tone += amplitude[n] * std::sin(kTwoPi * n * kFundamental * t + phase[n]);
+        }
+        // The exhaust puffs at each firing: noise gated by the firing rate.
+        const double puff = std::pow(0.5 + 0.5 * std::cos(kTwoPi * kFundamental * t), 4.0);
+        const double wobble = 1.0 + 0.05 * std::sin(kTwoPi * 1.5 * t);
+        samples[i] = static_cast<float>(wobble * (tone / 6.0 + 0.25 * puff * hiss[i]));
+    }
+    normalise(samples, 0.7f);
+    return clipOf(kEngineDroneClip, std::move(samples));
+}
+
+AudioClip makeWind() {
+    // Rushing air: broad band noise around 500 Hz over a low rumble, swelling in gusts whose
+    // periods divide the four seconds of the loop.
+    constexpr double kSeconds = 4.0;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    std::vector<float> rush = loopedNoise(frames, 23, 500.0, 0.6, false);
+    std::vector<float> rumble = loopedNoise(frames, 29, 120.0, 0.7, true);
+    normalise(rush, 1.0f);
+    normalise(rumble, 1.0f);
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double gust =
+            0.75 + 0.15 * std::sin(kTwoPi * 0.25 * t) + 0.1 * std::sin(kTwoPi * 0.75 * t + 1.0);
+        samples[i] = static_cast<float>(gust * (0.7 * rush[i] + 0.5 * rumble[i]));
+    }
+    normalise(samples, 0.7f);
+    return clipOf(kWindClip, std::move(samples));
+}
+
+AudioClip makeGearMotor() {
+    // An electric motor spinning up (a buzz from 90 to 130 Hz with a gear whine eight times
+    // higher), then the leg locking: a falling thump, a burst of rattle and a short ping.
+    constexpr double kSeconds = 1.2;
+    constexpr double kClunkAt = 0.98;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    std::vector<float> samples(frames);
+    Noise noise(41);
+    double motorPhase = 0.0;
+    double thumpPhase = 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double value = 0.0;
+        if (t < kClunkAt) {
+            const double progress = t / kClunkAt;
+            const double hz = 90.0 + 40.0 * progress;
+            motorPhase += kTwoPi * hz / kRate;
+            double buzz = 0.0;
+            for (int n = 1; n <= 12; ++n) {
+                buzz += std::sin(n * motorPhase) / n;
+            }
+            const double whine = 0.3 * std::sin(8.0 * motorPhase);
+            const double envelope = std::min(1.0, t / 0.06) * std::min(1.0, (kClunkAt - t) / 0.04);
+            value += envelope * (0.35 * buzz + whine + 0.05 * noise.next());
+        }
+        if (t >= kClunkAt) {
+            const double since = t - kClunkAt;
+            const double hz = 50.0 + 70.0 * std::exp(-since / 0.02);
+            thumpPhase += kTwoPi * hz / kRate;
+            value += 1.2 * std::exp(-since / 0.06) * std::sin(thumpPhase);
+            value += 0.5 * std::exp(-since / 0.012) * noise.next();
+            value += 0.2 * std::exp(-since / 0.04) * std::sin(kTwoPi * 1700.0 * since);
+        }
+        samples[i] = static_cast<float>(value);
+    }
+    normalise(samples, 0.8f);
+    fadeEnds(samples, 0.005, 0.02);
+    return clipOf(kGearMotorClip, std::move(samples));
+}
+
+AudioClip makeClick() {
+    // A short bright tick: two high partials dying in a few milliseconds over a noise snap.
+    constexpr double kSeconds = 0.03;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    std::vector<float> samples(frames);
+    Noise noise(53);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double ring =
+            std::sin(kTwoPi * 2200.0 * t) + 0.5 * std::sin(kTwoPi * 3300.0 * t + 0.7);
+        samples[i] = static_cast<float>(std::exp(-t / 0.004) * ring +
+                                        0.4 * std::exp(-t / 0.001) * noise.next());
+    }
+    normalise(samples, 0.6f);
+    fadeEnds(samples, 0.0005, 0.005);
+    return clipOf(kClickClip, std::move(samples));
+}
+
+void addGeneratedClips() {
+    for (const Generator& generator : kGenerators) {
+        AudioClip clip = generator.make();
+        clip.name = generator.name;
+        clips().add(std::move(clip));
+    }
+}
+
+std::vector<std::string> generatedClipNames() {
+    std::vector<std::string> names;
+    for (const Generator& generator : kGenerators) {
+        names.emplace_back(generator.name);
+    }
+    return names;
+}
+
+}  // namespace engine::audio
