@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include "platform/core/component_type.h"
+#include "platform/ui/key_shortcut.h"
 
 namespace engine::ui {
 
@@ -16,6 +17,7 @@ void registerComponents() {
     registry.add<Toggle>("Toggle");
     registry.add<ToggleGroup>("ToggleGroup");
     registry.add<ScaleTween>("ScaleTween");
+    registry.add<KeyShortcut>("KeyShortcut");
 }
 
 }  // namespace engine::ui

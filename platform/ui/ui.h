@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/immediate.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/pointer_input.h"
