@@ -6,7 +6,7 @@
 #include "platform/core/component_type.h"
 #include "platform/core/routine.h"
 
-namespace engine {
+namespace engine::physics {
 class Rigidbody;
 }
 
@@ -57,7 +57,7 @@ class AeroplaneController : public engine::Behaviour {
     float ThrottleInput() const { return throttleInput_; }
 
     /// The aircraft's physics body, taken on the first frame; empty before.
-    engine::Ref<engine::Rigidbody> body() const { return m_Rigidbody; }
+    engine::Ref<engine::physics::Rigidbody> body() const { return m_Rigidbody; }
 
     /// @name Fields, in the order scenes list them
     bool isAI = false;
@@ -125,7 +125,7 @@ class AeroplaneController : public engine::Behaviour {
     engine::Routine resetPlane();
     void driveWheels();
 
-    engine::Ref<engine::Rigidbody> m_Rigidbody;
+    engine::Ref<engine::physics::Rigidbody> m_Rigidbody;
     float altitude_ = 0.0f;
     float throttle_ = 0.0f;
     float forwardSpeed_ = 0.0f;
