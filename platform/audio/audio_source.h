@@ -27,6 +27,9 @@ class AudioSource : public Behaviour {
     float dopplerLevel = 1.0f;   ///< 0 turns Doppler off for this source (3D only)
     bool mute = false;
 
+    /// One-shots that can sound at once, over all sources together.
+    static constexpr int kOneShotVoices = 8;
+
     AudioSource();
     ~AudioSource() override;
 

@@ -406,7 +406,8 @@ void Backend::playOneShot(const void* owner, const std::shared_ptr<const AudioCl
             chosen = &voice;
         }
     }
-    if ((chosen == nullptr || chosen->state != State::Idle) && poolSize < kOneShotVoices) {
+    if ((chosen == nullptr || chosen->state != State::Idle) &&
+        poolSize < AudioSource::kOneShotVoices) {
         const std::size_t index = newVoice();
         if (index < voices_.size()) {
             voices_[index].oneShot = true;

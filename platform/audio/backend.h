@@ -13,6 +13,7 @@
 #include <AL/alext.h>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/clip.h"
 #include "platform/core/math.h"
 
@@ -85,8 +86,6 @@ class Backend {
     void applyOneShots(const void* owner, const VoiceParams& params);
     /// One-shots of the owner still sounding.
     int oneShotCount(const void* owner);
-
-    static constexpr int kOneShotVoices = 8;
 
   private:
     enum class State { Idle, Playing, Paused };

@@ -143,13 +143,21 @@ AudioClip makeEngineDrone() {
     std::vector<float> hiss = loopedNoise(frames, 11, 1800.0, 0.8, false);
     normalise(hiss, 1.0f);
 
+    // The harmonic part repeats every period, so one period is summed and then repeated.
+    constexpr int kPeriod = static_cast<int>(kRate / kFundamental);
+    static_assert(kPeriod * kFundamental == kRate, "the fundamental must divide the rate");
+    std::vector<double> period(kPeriod);
+    for (int i = 0; i < kPeriod; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        for (int n = 1; n <= kHarmonics; ++n) {
+            period[i] += amplitude[n] * std::sin(kTwoPi * n * kFundamental * t + phase[n]);
+        }
+    }
+
     std::vector<float> samples(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        double tone = 0.0;
-        for (int n = 1; n <= kHarmonics; ++n) {
-            tone += amplitude[n] * std::sin(kTwoPi * n * kFundamental * t + phase[n]);
-        }
+        const double tone = period[i % kPeriod];
         // The exhaust puffs at each firing: noise gated by the firing rate.
         const double puff = std::pow(0.5 + 0.5 * std::cos(kTwoPi * kFundamental * t), 4.0);
         const double wobble = 1.0 + 0.05 * std::sin(kTwoPi * 1.5 * t);
@@ -239,6 +247,9 @@ AudioClip makeClick() {
 
 void addGeneratedClips() {
     for (const Generator& generator : kGenerators) {
+        if (clips().contains(generator.name)) {
+            continue;
+        }
         AudioClip clip = generator.make();
         clip.name = generator.name;
         clips().add(std::move(clip));

@@ -16,7 +16,7 @@ inline constexpr const char* kWindClip = "wind";                ///< loop
 inline constexpr const char* kGearMotorClip = "gear_motor";     ///< about 1.2 s, ends in a clunk
 inline constexpr const char* kClickClip = "click";              ///< about 30 ms
 
-/// Adds every generated clip to clips(); calling again replaces them with equal copies.
+/// Adds every generated clip that clips() lacks; cheap when they are all there already.
 void addGeneratedClips();
 /// Names of the clips addGeneratedClips adds.
 std::vector<std::string> generatedClipNames();
