@@ -8,11 +8,25 @@
 #include "app/harness.h"
 #include "app/runner.h"
 #include "app/script.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/store/data_dir.h"
 
 namespace engine::app {
 namespace {
+
+// The sound device of a run. Opened after the runner, so its log line reaches the log file;
+// sources that outlive it go quiet harmlessly.
+struct SoundOutput {
+    explicit SoundOutput(bool open) {
+        if (open) {
+            audio::openDevice();
+        }
+    }
+    ~SoundOutput() { audio::closeDevice(); }
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
+};
 
 // Until the window backend exists every run is headless; a run without --headless then keeps
 // real-time pace, as the window would, instead of spinning through frames.
@@ -79,6 +93,8 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     def.memoryMb = options.memoryMb;
 
     Runner runner(def);
+    // Headless runs (tests, scripts, CI) stay silent and open no device.
+    SoundOutput sound(!options.headless);
     if (!options.headless) {
         log::info("app", "no window backend in this build yet; running headless");
         err << "contrail: no window backend in this build yet; running headless\n";

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/generated_clips.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/scene/scene_file.h"
@@ -24,6 +26,8 @@ struct Runner::SceneFiles {
 
 void registerAllComponents() {
     ui::registerComponents();
+    audio::registerComponents();
+    audio::addGeneratedClips();
 }
 
 std::filesystem::path defaultAssetsDir() {
