@@ -199,7 +199,8 @@ Light* Light::sun() {
 void Light::describe(TypeBuilder<Light>& type) {
     type.field("color", &Light::color)
         .field("intensity", &Light::intensity)
-        .field("shadowStrength", &Light::shadowStrength);
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("shadowHeight", &Light::shadowHeight);
 }
 
 Environment* Environment::current() {

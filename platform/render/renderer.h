@@ -66,6 +66,8 @@ class Renderer {
 
     const FrameStats& stats() const;
     gl::Dialect dialect() const;
+    /// False when the shaders could not be built (logged); frames then draw only the interface.
+    bool ready() const;
 
   private:
     struct State;

@@ -1,0 +1,126 @@
+// The renderer's shader bodies, without the version line: gl::prelude puts "#version 330 core"
+// or "#version 300 es" in front, so one source serves desktop and phones. Lighting is per vertex
+// (cheap on software and phone GPUs); fog is per fragment, since ground triangles are huge.
+#pragma once
+
+namespace engine::render::shaders {
+
+// Instanced meshes: the model matrix comes per instance (locations 4..7).
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec4 uColor;
+uniform vec4 uUvTransform;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vViewOffset;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(model) * aNormal);
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+    // Sky light from above, less from the ground: a cheap hemisphere ambient.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 light = mix(vec3(1.0), ambient + uSunColor * diffuse, uLit);
+    vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vViewOffset = world.xyz - uCameraPosition;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Particles and lines: already in world space, colour per vertex.
+inline constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vViewOffset;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vViewOffset = aPosition - uCameraPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// uFog: mode (0 off, 1 linear, 2 exponential), start, end, density. uFogTarget: 0 no fog,
+// 1 towards the fog colour, 2 towards black (additive surfaces fade out instead of glowing grey).
+// uRound: 1 turns a quad into a soft round spot (untextured particles).
+inline constexpr const char* kSurfaceFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vViewOffset;
+uniform sampler2D uTexture;
+uniform vec3 uEmission;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform float uFogTarget;
+uniform float uRound;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    if (uRound > 0.5) {
+        vec2 p = vUv * 2.0 - 1.0;
+        c.a *= clamp(1.0 - dot(p, p), 0.0, 1.0);
+    }
+    c.rgb += uEmission;
+    float d = length(vViewOffset);
+    float f = 0.0;
+    if (uFog.x > 1.5) {
+        f = 1.0 - exp(-uFog.w * d);
+    } else if (uFog.x > 0.5) {
+        f = clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    }
+    if (uFogTarget > 1.5) {
+        c.rgb *= 1.0 - f;
+    } else if (uFogTarget > 0.5) {
+        c.rgb = mix(c.rgb, uFogColor, f);
+    }
+    fragColor = c;
+}
+)";
+
+// The sky: one triangle over the viewport; the view direction is linear in screen position, so
+// it is interpolated and normalised per fragment.
+inline constexpr const char* kSkyVertex = R"(
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec3 vDirection;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vDirection = p.x * uRight + p.y * uUp + uForward;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    float h = normalize(vDirection).y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, sqrt(min(-h * 8.0, 1.0)));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace engine::render::shaders
