@@ -7,6 +7,7 @@
 #include "platform/audio/generated_clips.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/render/render.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/template_library.h"
 #include "platform/store/data_dir.h"
@@ -26,6 +27,7 @@ struct Runner::SceneFiles {
 
 void registerAllComponents() {
     ui::registerComponents();
+    render::registerComponents();
     audio::registerComponents();
     audio::addGeneratedClips();
 }
