@@ -1,0 +1,835 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/internal.h"
+#include "platform/physics/rigidbody.h"
+
+namespace engine::physics {
+
+using internal::BodyRecord;
+using internal::ColliderRecord;
+using internal::toBt;
+using internal::toQuat;
+using internal::toVec;
+using internal::WheelRecord;
+
+namespace {
+
+struct Registered {
+    const World* world;
+    PhysicsWorld* owner;
+    PhysicsWorld::Impl* impl;
+};
+
+std::vector<Registered>& registry() {
+    static std::vector<Registered> entries;
+    return entries;
+}
+
+// Pairs that can never report anything are dropped in the broadphase: the group masks, and two
+// colliders that move as one (a trigger and the body it rides on, parts of one static object).
+struct OverlapFilter : btOverlapFilterCallback {
+    static const void* ownerKey(const btCollisionObject* object) {
+        if (object->getUserIndex() == static_cast<int>(internal::ObjectKind::Body)) {
+            return object->getUserPointer();
+        }
+        const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+        if (record == nullptr) {
+            return object;
+        }
+        if (record->owner != nullptr) {
+            return record->owner;
+        }
+        return &record->collider->object();
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return ownerKey(objectA) != ownerKey(objectB);
+    }
+};
+
+// Each contact takes its friction and bounciness from the two colliders that touch, parts of a
+// body included (Bullet alone would use one value per body).
+bool combineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int,
+                      int indexA, const btCollisionObjectWrapper* wrapB, int, int indexB) {
+    const ColliderRecord* a = internal::colliderAt(wrapA->getCollisionObject(), indexA);
+    const ColliderRecord* b = internal::colliderAt(wrapB->getCollisionObject(), indexB);
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    point.m_combinedFriction = 0.5f * (a->collider->friction + b->collider->friction);
+    point.m_combinedRestitution = std::max(a->collider->bounciness, b->collider->bounciness);
+    return true;
+}
+
+bool sameTransform(const btTransform& a, const btTransform& b, float tolerance) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > tolerance * tolerance) {
+        return false;
+    }
+    for (int row = 0; row < 3; ++row) {
+        if ((a.getBasis()[row] - b.getBasis()[row]).length2() > tolerance * tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+btTransform poseOf(const Placement& placement) {
+    return btTransform(toBt(placement.rotation()), toBt(placement.position()));
+}
+
+int depthOf(const SceneObject& object) {
+    int depth = 0;
+    for (const SceneObject* at = object.parentPointer(); at != nullptr; at = at->parentPointer()) {
+        ++depth;
+    }
+    return depth;
+}
+
+template <typename Record>
+void eraseRecord(std::vector<std::unique_ptr<Record>>& records, const Record* record) {
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const auto& entry) { return entry.get() == record; }),
+                  records.end());
+}
+
+constexpr int kAllGroups = internal::kGroupStatic | internal::kGroupDynamic |
+                           internal::kGroupKinematic | internal::kGroupTrigger;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Finding records
+
+PhysicsWorld::Impl* internal::implOf(const World* world) {
+    if (world == nullptr) {
+        return nullptr;
+    }
+    for (auto it = registry().rbegin(); it != registry().rend(); ++it) {
+        if (it->world == world) {
+            return it->impl;
+        }
+    }
+    return nullptr;
+}
+
+Ref<Rigidbody> internal::bodyOf(const BodyRecord* record) {
+    return record != nullptr ? Ref<Rigidbody>(record->rigidbody) : Ref<Rigidbody>();
+}
+
+ColliderRecord* internal::colliderAt(const btCollisionObject* object, int childIndex) {
+    if (object == nullptr || object->getUserPointer() == nullptr) {
+        return nullptr;
+    }
+    if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
+        const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+        if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < body->parts.size()) {
+            return body->parts[static_cast<std::size_t>(childIndex)];
+        }
+        return body->parts.size() == 1 ? body->parts.front() : nullptr;
+    }
+    return static_cast<ColliderRecord*>(object->getUserPointer());
+}
+
+BodyRecord* PhysicsWorld::Impl::ownerOf(const SceneObject& object) const {
+    for (const SceneObject* at = &object; at != nullptr; at = at->parentPointer()) {
+        for (const auto& behaviour : at->behaviours()) {
+            if (auto* body = dynamic_cast<Rigidbody*>(behaviour.get())) {
+                if (BodyRecord* record = BodyRecord::slot(*body); record && record->impl == this) {
+                    return record;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The physics world
+
+PhysicsWorld::Impl::Impl(World& engineWorld, const PhysicsWorldDef& def)
+    : world(&engineWorld), gravity(def.gravity) {
+    dynamics.setGravity(toBt(gravity));
+    dynamics.getSolverInfo().m_numIterations = std::max(1, def.solverIterations);
+    // Only moving things need their bounds refreshed; static colliders refresh when moved.
+    dynamics.setForceUpdateAllAabbs(false);
+    filter = std::make_unique<OverlapFilter>();
+    dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+    gContactAddedCallback = &combineMaterials;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    releaseAll();
+}
+
+PhysicsWorld::PhysicsWorld(World& world, PhysicsWorldDef def)
+    : impl_(std::make_shared<Impl>(world, def)) {
+    registry().push_back({&world, this, impl_.get()});
+    std::weak_ptr<Impl> weak = impl_;
+    world.setPhysicsStep([weak](float seconds) {
+        if (std::shared_ptr<Impl> impl = weak.lock()) {
+            impl->step(seconds);
+        }
+    });
+    // Components that went live before this physics world existed join now.
+    struct Adopt {
+        static void walk(Impl& impl, SceneObject& object) {
+            for (const auto& behaviour : object.behaviours()) {
+                if (!behaviour->isLive()) {
+                    continue;
+                }
+                if (auto* body = dynamic_cast<Rigidbody*>(behaviour.get())) {
+                    impl.attach(*body);
+                } else if (auto* collider = dynamic_cast<Collider*>(behaviour.get())) {
+                    impl.attach(*collider);
+                } else if (auto* wheel = dynamic_cast<WheelCollider*>(behaviour.get())) {
+                    impl.attach(*wheel);
+                }
+            }
+            for (const auto& child : object.children()) {
+                walk(impl, *child);
+            }
+        }
+    };
+    for (const auto& root : world.roots()) {
+        Adopt::walk(*impl_, *root);
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    auto& entries = registry();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Registered& entry) { return entry.owner == this; }),
+                  entries.end());
+    impl_->releaseAll();
+}
+
+PhysicsWorld* PhysicsWorld::of(const World& world) {
+    for (auto it = registry().rbegin(); it != registry().rend(); ++it) {
+        if (it->world == &world) {
+            return it->owner;
+        }
+    }
+    return nullptr;
+}
+
+PhysicsWorld* world() {
+    return PhysicsWorld::of(World::current());
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::setGravity(const Vec3& gravity) {
+    impl_->gravity = gravity;
+    impl_->dynamics.setGravity(toBt(gravity));
+}
+
+void PhysicsWorld::step(float seconds) {
+    impl_->step(seconds);
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
+
+std::size_t PhysicsWorld::colliderCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(impl_->colliders.begin(), impl_->colliders.end(),
+                      [](const auto& record) { return record->placed && record->shape; }));
+}
+
+std::size_t PhysicsWorld::wheelCount() const {
+    return impl_->wheels.size();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components come and go
+
+void PhysicsWorld::Impl::attach(Rigidbody& rigidbody) {
+    if (BodyRecord::slot(rigidbody) != nullptr) {
+        return;
+    }
+    auto record = std::make_unique<BodyRecord>();
+    record->rigidbody = &rigidbody;
+    record->impl = this;
+    record->id = nextId++;
+    BodyRecord::slot(rigidbody) = record.get();
+    bodies.push_back(std::move(record));
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::attach(Collider& collider) {
+    if (ColliderRecord::slot(collider) != nullptr) {
+        return;
+    }
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->impl = this;
+    record->id = nextId++;
+    ColliderRecord::slot(collider) = record.get();
+    colliders.push_back(std::move(record));
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::attach(WheelCollider& wheel) {
+    if (WheelRecord::slot(wheel) != nullptr) {
+        return;
+    }
+    auto record = std::make_unique<WheelRecord>();
+    record->wheel = &wheel;
+    record->impl = this;
+    record->id = nextId++;
+    record->extension = wheel.suspensionDistance;
+    WheelRecord::slot(wheel) = record.get();
+    wheels.push_back(std::move(record));
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::removeBody(BodyRecord& record) {
+    if (record.inWorld) {
+        dynamics.removeRigidBody(record.body.get());
+        record.inWorld = false;
+    }
+}
+
+void PhysicsWorld::Impl::detach(Rigidbody& rigidbody) {
+    BodyRecord* record = BodyRecord::slot(rigidbody);
+    if (record == nullptr) {
+        return;
+    }
+    if (record->body) {
+        rigidbody.velocity_ = toVec(record->body->getLinearVelocity());
+        rigidbody.angularVelocity_ = toVec(record->body->getAngularVelocity());
+    }
+    for (const auto& collider : colliders) {
+        if (collider->owner == record) {
+            unplace(*collider);
+            collider->owner = nullptr;
+        }
+    }
+    for (WheelRecord* wheel : record->wheels) {
+        wheel->owner = nullptr;
+        wheel->grounded = false;
+    }
+    removeBody(*record);
+    writeOrder.erase(std::remove(writeOrder.begin(), writeOrder.end(), record), writeOrder.end());
+    BodyRecord::slot(rigidbody) = nullptr;
+    eraseRecord(bodies, record);
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::detach(Collider& collider) {
+    ColliderRecord* record = ColliderRecord::slot(collider);
+    if (record == nullptr) {
+        return;
+    }
+    unplace(*record);
+    ColliderRecord::slot(collider) = nullptr;
+    eraseRecord(colliders, record);
+    topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::detach(WheelCollider& wheel) {
+    WheelRecord* record = WheelRecord::slot(wheel);
+    if (record == nullptr) {
+        return;
+    }
+    if (record->owner != nullptr) {
+        auto& list = record->owner->wheels;
+        list.erase(std::remove(list.begin(), list.end(), record), list.end());
+    }
+    WheelRecord::slot(wheel) = nullptr;
+    eraseRecord(wheels, record);
+}
+
+void PhysicsWorld::Impl::releaseAll() {
+    for (const auto& record : bodies) {
+        if (record->body) {
+            record->rigidbody->velocity_ = toVec(record->body->getLinearVelocity());
+            record->rigidbody->angularVelocity_ = toVec(record->body->getAngularVelocity());
+        }
+        removeBody(*record);
+        BodyRecord::slot(*record->rigidbody) = nullptr;
+    }
+    for (const auto& record : colliders) {
+        if (record->object) {
+            dynamics.removeCollisionObject(record->object.get());
+        }
+        ColliderRecord::slot(*record->collider) = nullptr;
+    }
+    for (const auto& record : wheels) {
+        WheelRecord::slot(*record->wheel) = nullptr;
+    }
+    writeOrder.clear();
+    bodies.clear();
+    colliders.clear();
+    wheels.clear();
+    touching.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure: which collider belongs to which body, and the Bullet objects
+
+btTransform PhysicsWorld::Impl::shapeWorldTransform(const ColliderRecord& record) const {
+    const Placement& placement = record.collider->placement();
+    return btTransform(toBt(placement.rotation()),
+                       toBt(placement.transformPoint(record.localOrigin)));
+}
+
+void PhysicsWorld::Impl::unplace(ColliderRecord& record) {
+    if (!record.placed) {
+        return;
+    }
+    if (record.object) {
+        dynamics.removeCollisionObject(record.object.get());
+        record.object.reset();
+    } else if (BodyRecord* owner = record.owner) {
+        auto& parts = owner->parts;
+        auto found = std::find(parts.begin(), parts.end(), &record);
+        if (found != parts.end()) {
+            const auto index = static_cast<int>(found - parts.begin());
+            // The compound swaps its last child into the gap; the parts list mirrors it.
+            if (owner->compound && index < owner->compound->getNumChildShapes()) {
+                owner->compound->removeChildShapeByIndex(index);
+            }
+            std::swap(*found, parts.back());
+            parts.pop_back();
+        }
+        owner->dirty = true;
+    }
+    record.placed = false;
+}
+
+void PhysicsWorld::Impl::place(ColliderRecord& record) {
+    record.placed = true;
+    if (!record.shape) {
+        return;
+    }
+    const Collider& collider = *record.collider;
+    if (!collider.isTrigger && record.owner != nullptr) {
+        record.owner->parts.push_back(&record);
+        record.owner->dirty = true;
+        return;
+    }
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(record.shape.get());
+    object->setUserPointer(&record);
+    object->setUserIndex(static_cast<int>(internal::ObjectKind::Collider));
+    object->setFriction(collider.friction);
+    object->setRestitution(collider.bounciness);
+    const btTransform transform = shapeWorldTransform(record);
+    object->setWorldTransform(transform);
+    object->setInterpolationWorldTransform(transform);
+    record.lastTransform = transform;
+    if (collider.isTrigger) {
+        // Triggers count as moving, so they meet static colliders too.
+        object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        dynamics.addCollisionObject(object.get(), internal::kGroupTrigger,
+                                    kAllGroups & ~internal::kGroupTrigger);
+        object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        dynamics.addCollisionObject(object.get(), internal::kGroupStatic,
+                                    kAllGroups & ~internal::kGroupStatic);
+        object->forceActivationState(ISLAND_SLEEPING);
+    }
+    record.object = std::move(object);
+}
+
+void PhysicsWorld::Impl::syncStructure() {
+    // Fields of colliders that decide their shapes.
+    for (const auto& record : colliders) {
+        if (record->dirty) {
+            continue;
+        }
+        const internal::ShapeKey key = internal::shapeKeyOf(*record->collider, false);
+        if (key.kind != record->key.kind || key.trigger != record->key.trigger ||
+            key.convex != record->key.convex || key.numbers != record->key.numbers ||
+            key.scale != record->key.scale ||
+            !internal::bulkMatches(record->key, *record->collider)) {
+            record->dirty = true;
+            topologyDirty = true;
+        }
+    }
+    // Bodies switched between kinematic and dynamic, and parts that moved on their body.
+    for (const auto& body : bodies) {
+        if (!body->inWorld) {
+            continue;
+        }
+        if (body->rigidbody->isKinematic != body->builtKinematic) {
+            body->dirty = true;
+            continue;
+        }
+        const btTransform bodyPose = poseOf(body->rigidbody->placement()).inverse();
+        for (const ColliderRecord* part : body->parts) {
+            if (!sameTransform(bodyPose * shapeWorldTransform(*part), part->partTransform, 1e-5f)) {
+                body->dirty = true;
+                break;
+            }
+        }
+    }
+    ensureTopology();
+}
+
+void PhysicsWorld::Impl::ensureTopology() {
+    bool anyBodyDirty = false;
+    for (const auto& body : bodies) {
+        anyBodyDirty = anyBodyDirty || body->dirty;
+    }
+    if (!topologyDirty && !anyBodyDirty) {
+        return;
+    }
+    if (topologyDirty) {
+        for (const auto& record : colliders) {
+            // A height field is ground: it stays static even under a body.
+            const bool terrain = dynamic_cast<TerrainCollider*>(record->collider) != nullptr;
+            BodyRecord* owner = terrain ? nullptr : ownerOf(record->collider->object());
+            const bool meshSwitches = dynamic_cast<MeshCollider*>(record->collider) != nullptr &&
+                                      record->builtOnBody != (owner != nullptr);
+            if (owner == record->owner && record->placed && !record->dirty && !meshSwitches) {
+                continue;
+            }
+            unplace(*record);
+            record->owner = owner;
+            if (record->dirty || meshSwitches || !record->shape) {
+                buildShape(*record, owner != nullptr);
+            }
+            record->dirty = false;
+            place(*record);
+        }
+        for (const auto& body : bodies) {
+            body->wheels.clear();
+        }
+        for (const auto& wheel : wheels) {
+            wheel->owner = ownerOf(wheel->wheel->object());
+            if (wheel->owner != nullptr) {
+                wheel->owner->wheels.push_back(wheel.get());
+            } else {
+                wheel->grounded = false;
+            }
+        }
+    }
+    for (const auto& body : bodies) {
+        if (body->dirty || !body->inWorld) {
+            rebuildBody(*body);
+        }
+    }
+    if (topologyDirty) {
+        writeOrder.clear();
+        for (const auto& body : bodies) {
+            body->depth = depthOf(body->rigidbody->object());
+            writeOrder.push_back(body.get());
+        }
+        std::stable_sort(
+            writeOrder.begin(), writeOrder.end(),
+            [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+    }
+    topologyDirty = false;
+}
+
+namespace {
+
+// Inertia of the parts about their common centre of mass, in the body object's frame, for a
+// total mass of 1 spread by volume (uniform density).
+void massProperties(const std::vector<ColliderRecord*>& parts, btTransform& principal,
+                    btVector3& unitInertia) {
+    float totalVolume = 0.0f;
+    for (const ColliderRecord* part : parts) {
+        totalVolume += part->volume;
+    }
+    std::vector<float> masses;
+    for (const ColliderRecord* part : parts) {
+        masses.push_back(totalVolume > 0.0f ? part->volume / totalVolume
+                                            : 1.0f / static_cast<float>(parts.size()));
+    }
+    btVector3 center(0.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        center += parts[i]->partTransform.getOrigin() * masses[i];
+    }
+    btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        btVector3 local(0.0f, 0.0f, 0.0f);
+        parts[i]->shape->calculateLocalInertia(masses[i], local);
+        const btMatrix3x3& rotation = parts[i]->partTransform.getBasis();
+        btMatrix3x3 own = rotation.scaled(local) * rotation.transpose();
+        // Parallel axes (Steiner): m (|d|² E − d dᵀ).
+        const btVector3 d = parts[i]->partTransform.getOrigin() - center;
+        const float m = masses[i];
+        btMatrix3x3 shift(m * (d.length2() - d.x() * d.x()), -m * d.x() * d.y(), -m * d.x() * d.z(),
+                          -m * d.y() * d.x(), m * (d.length2() - d.y() * d.y()), -m * d.y() * d.z(),
+                          -m * d.z() * d.x(), -m * d.z() * d.y(),
+                          m * (d.length2() - d.z() * d.z()));
+        for (int r = 0; r < 3; ++r) {
+            tensor[r] += own[r] + shift[r];
+        }
+    }
+    const float largest = std::max({tensor[0][0], tensor[1][1], tensor[2][2]});
+    const float offDiagonal =
+        std::max({std::fabs(tensor[0][1]), std::fabs(tensor[0][2]), std::fabs(tensor[1][2])});
+    btMatrix3x3 axes = btMatrix3x3::getIdentity();
+    // Axis-aligned parts keep the body's frame as they are, so poses round-trip exactly.
+    if (offDiagonal > 1e-6f * largest) {
+        tensor.diagonalize(axes, 1e-9f, 32);
+    }
+    const float floor = std::max(largest * 1e-4f, 1e-6f);
+    unitInertia = btVector3(std::max(tensor[0][0], floor), std::max(tensor[1][1], floor),
+                            std::max(tensor[2][2], floor));
+    principal = btTransform(axes, center);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::rebuildBody(BodyRecord& record) {
+    removeBody(record);
+    Rigidbody& rigidbody = *record.rigidbody;
+    const btTransform objectPose = poseOf(rigidbody.placement());
+    if (!record.body) {
+        record.empty = std::make_unique<btEmptyShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, record.empty.get(),
+                                                      record.unitInertia);
+        record.body = std::make_unique<btRigidBody>(info);
+        record.body->setUserPointer(&record);
+        record.body->setUserIndex(static_cast<int>(internal::ObjectKind::Body));
+        // Our own drag rule replaces Bullet's damping; gravity is set per body.
+        record.body->setDamping(0.0f, 0.0f);
+        record.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+        record.body->setLinearVelocity(toBt(rigidbody.velocity_));
+        record.body->setAngularVelocity(toBt(rigidbody.angularVelocity_));
+    }
+    btRigidBody& body = *record.body;
+
+    const btTransform inverseObject = objectPose.inverse();
+    for (ColliderRecord* part : record.parts) {
+        part->partTransform = inverseObject * shapeWorldTransform(*part);
+    }
+    record.compound.reset();
+    if (record.parts.empty()) {
+        record.principal = btTransform::getIdentity();
+        record.unitInertia = btVector3(1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f);
+        body.setCollisionShape(record.empty.get());
+    } else {
+        massProperties(record.parts, record.principal, record.unitInertia);
+        record.compound =
+            std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
+        const btTransform toPrincipal = record.principal.inverse();
+        for (ColliderRecord* part : record.parts) {
+            record.compound->addChildShape(toPrincipal * part->partTransform, part->shape.get());
+        }
+        body.setCollisionShape(record.compound.get());
+    }
+
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (rigidbody.isKinematic) {
+        body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    } else {
+        const float mass = std::max(rigidbody.mass, 1e-6f);
+        body.setMassProps(mass, record.unitInertia * mass);
+    }
+    body.setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    const btTransform transform = objectPose * record.principal;
+    body.setWorldTransform(transform);
+    body.setInterpolationWorldTransform(transform);
+    body.updateInertiaTensor();
+
+    int group = rigidbody.isKinematic ? internal::kGroupKinematic : internal::kGroupDynamic;
+    int mask =
+        rigidbody.isKinematic ? (internal::kGroupDynamic | internal::kGroupTrigger) : kAllGroups;
+    if (record.parts.empty()) {
+        mask = 0;
+    }
+    dynamics.addRigidBody(&body, group, mask);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    record.inWorld = true;
+    record.dirty = false;
+    record.builtKinematic = rigidbody.isKinematic;
+    record.appliedMass = rigidbody.isKinematic ? 0.0f : rigidbody.mass;
+    record.appliedConstraints = -1;
+    record.appliedGravity = false;
+    record.lastPosition = rigidbody.placement().position();
+    record.lastRotation = rigidbody.placement().rotation();
+    applyBodySettings(record);
+}
+
+void PhysicsWorld::Impl::applyBodySettings(BodyRecord& record) {
+    Rigidbody& rigidbody = *record.rigidbody;
+    btRigidBody& body = *record.body;
+    if (rigidbody.isKinematic) {
+        return;
+    }
+    bool gravityStale = !record.appliedGravity;
+    if (rigidbody.mass != record.appliedMass) {
+        const float mass = std::max(rigidbody.mass, 1e-6f);
+        body.setMassProps(mass, record.unitInertia * mass);
+        body.updateInertiaTensor();
+        record.appliedMass = rigidbody.mass;
+        gravityStale = true;  // Bullet keeps gravity as a force, which scales with the mass
+    }
+    const Vec3 wantedGravity = rigidbody.useGravity ? gravity : Vec3(0.0f);
+    if (gravityStale || wantedGravity != record.appliedGravityVector) {
+        body.setGravity(toBt(wantedGravity));
+        record.appliedGravityVector = wantedGravity;
+        record.appliedGravity = true;
+    }
+    if (rigidbody.constraints != record.appliedConstraints) {
+        const int flags = rigidbody.constraints;
+        body.setLinearFactor(btVector3((flags & constraint::freezePositionX) ? 0.0f : 1.0f,
+                                       (flags & constraint::freezePositionY) ? 0.0f : 1.0f,
+                                       (flags & constraint::freezePositionZ) ? 0.0f : 1.0f));
+        body.setAngularFactor(btVector3((flags & constraint::freezeRotationX) ? 0.0f : 1.0f,
+                                        (flags & constraint::freezeRotationY) ? 0.0f : 1.0f,
+                                        (flags & constraint::freezeRotationZ) ? 0.0f : 1.0f));
+        record.appliedConstraints = flags;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::Impl::step(float seconds) {
+    if (!(seconds > 0.0f)) {
+        return;
+    }
+    syncStructure();
+    syncBodies(seconds);
+    syncColliders();
+    applyForces();
+    solveWheels(seconds);
+    // One fixed step of exactly `seconds`: Bullet's defaults would step 1/60 s and lose time.
+    dynamics.stepSimulation(seconds, 1, seconds);
+    writeBack();
+    deliverContacts();
+}
+
+void PhysicsWorld::Impl::syncBodies(float seconds) {
+    for (const auto& record : bodies) {
+        if (!record->inWorld) {
+            continue;
+        }
+        Rigidbody& rigidbody = *record->rigidbody;
+        btRigidBody& body = *record->body;
+        applyBodySettings(*record);
+        const Placement& placement = rigidbody.placement();
+        const Vec3 position = placement.position();
+        const Quat rotation = placement.rotation();
+        if (rigidbody.isKinematic) {
+            // Bullet derives the kinematic velocity from last step's pose to this one.
+            body.setWorldTransform(btTransform(toBt(rotation), toBt(position)) * record->principal);
+        } else if (position != record->lastPosition || rotation != record->lastRotation) {
+            body.setCenterOfMassTransform(btTransform(toBt(rotation), toBt(position)) *
+                                          record->principal);
+        }
+        record->lastPosition = position;
+        record->lastRotation = rotation;
+        if (!rigidbody.isKinematic) {
+            // Velocities that game code set directly obey the frozen axes too.
+            const float linearKeep = std::max(0.0f, 1.0f - rigidbody.drag * seconds);
+            const float angularKeep = std::max(0.0f, 1.0f - rigidbody.angularDrag * seconds);
+            body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor() * linearKeep);
+            body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor() *
+                                    angularKeep);
+        }
+        record->preStepVelocity = body.getLinearVelocity();
+        record->preStepOrigin = body.getWorldTransform().getOrigin();
+    }
+}
+
+void PhysicsWorld::Impl::syncColliders() {
+    for (const auto& record : colliders) {
+        if (!record->object) {
+            continue;
+        }
+        const btTransform transform = shapeWorldTransform(*record);
+        if (transform == record->lastTransform) {
+            continue;
+        }
+        record->object->setWorldTransform(transform);
+        record->lastTransform = transform;
+        if (!record->collider->isTrigger) {
+            dynamics.updateSingleAabb(record->object.get());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::applyForces() {
+    for (const auto& record : bodies) {
+        Rigidbody& rigidbody = *record->rigidbody;
+        if (record->inWorld && !rigidbody.isKinematic) {
+            btRigidBody& body = *record->body;
+            const float mass = std::max(rigidbody.mass, 1e-6f);
+            body.applyCentralForce(toBt(rigidbody.force_ + rigidbody.acceleration_ * mass));
+            btVector3 torque = toBt(rigidbody.torque_);
+            if (rigidbody.angularAcceleration_ != Vec3(0.0f)) {
+                const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+                const btVector3 inverse = body.getInvInertiaDiagLocal();
+                const btVector3 inertia(inverse.x() > 0 ? 1.0f / inverse.x() : 0.0f,
+                                        inverse.y() > 0 ? 1.0f / inverse.y() : 0.0f,
+                                        inverse.z() > 0 ? 1.0f / inverse.z() : 0.0f);
+                torque += basis.scaled(inertia) * basis.transpose() *
+                          toBt(rigidbody.angularAcceleration_);
+            }
+            body.applyTorque(torque);
+        } else if (!record->inWorld) {
+            continue;  // kept until the body is simulated
+        }
+        rigidbody.force_ = Vec3(0.0f);
+        rigidbody.acceleration_ = Vec3(0.0f);
+        rigidbody.torque_ = Vec3(0.0f);
+        rigidbody.angularAcceleration_ = Vec3(0.0f);
+    }
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (BodyRecord* record : writeOrder) {
+        Rigidbody& rigidbody = *record->rigidbody;
+        if (!record->inWorld || rigidbody.isKinematic) {
+            continue;
+        }
+        btRigidBody& body = *record->body;
+        btTransform transform = body.getWorldTransform();
+        // Frozen coordinates stay exactly where they were, whatever the solver's rounding.
+        const btVector3& factor = body.getLinearFactor();
+        if (factor.x() == 0.0f || factor.y() == 0.0f || factor.z() == 0.0f) {
+            btVector3 origin = transform.getOrigin();
+            for (int axis = 0; axis < 3; ++axis) {
+                if (factor[axis] == 0.0f) {
+                    origin[axis] = record->preStepOrigin[axis];
+                }
+            }
+            transform.setOrigin(origin);
+            body.setWorldTransform(transform);
+        }
+        if (rigidbody.maxAngularVelocity > 0.0f) {
+            const btVector3 spin = body.getAngularVelocity();
+            const float speed = spin.length();
+            if (speed > rigidbody.maxAngularVelocity) {
+                body.setAngularVelocity(spin * (rigidbody.maxAngularVelocity / speed));
+            }
+        }
+        const btTransform objectPose = transform * record->principal.inverse();
+        Placement& placement = rigidbody.placement();
+        placement.setPosition(toVec(objectPose.getOrigin()));
+        placement.setRotation(toQuat(objectPose.getRotation()));
+        record->lastPosition = placement.position();
+        record->lastRotation = placement.rotation();
+    }
+}
+
+}  // namespace engine::physics
