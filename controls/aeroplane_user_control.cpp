@@ -1,0 +1,97 @@
+#include "controls/aeroplane_user_control.h"
+
+#include <algorithm>
+#include <array>
+
+#include "controls/run_values.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "state/keys.h"
+
+namespace contrail {
+
+namespace {
+
+constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+
+// Levels whose throttle starts where the table of each mode says; every other level of the mode
+// starts the other way.
+constexpr std::array kCareerFullThrottleLevels = {2, 5, 7, 19};
+constexpr std::array kFightingIdleThrottleLevels = {4, 5, 8, 9, 18, 22};
+
+template <std::size_t N>
+bool listed(const std::array<int, N>& levels, int levelno) {
+    return std::find(levels.begin(), levels.end(), levelno) != levels.end();
+}
+
+}  // namespace
+
+void AeroplaneUserControl4Axis::describe(engine::TypeBuilder<AeroplaneUserControl4Axis>& type) {
+    using P = AeroplaneUserControl4Axis;
+    type.field("maxRollAngle", &P::maxRollAngle)
+        .field("maxPitchAngle", &P::maxPitchAngle)
+        .field("m_Aeroplane", &P::m_Aeroplane)
+        .field("m_Throttle", &P::m_Throttle)
+        .field("m_AirBrakes", &P::m_AirBrakes)
+        .field("m_Yaw", &P::m_Yaw)
+        .field("buttonscontroller", &P::buttonscontroller);
+}
+
+float AeroplaneUserControl4Axis::startingThrottle(int mode, int levelno) {
+    if (mode == state::mode::Career) {
+        return listed(kCareerFullThrottleLevels, levelno) ? 1.0f : 0.0f;
+    }
+    return listed(kFightingIdleThrottleLevels, levelno) ? 0.0f : 1.0f;
+}
+
+void AeroplaneUserControl4Axis::onCreated() {
+    buttonscontroller->uppress = false;
+    buttonscontroller->uppressRollRight = false;
+    buttonscontroller->uppressRollLeft = false;
+    m_Aeroplane = object().component<AeroplaneController>();
+}
+
+void AeroplaneUserControl4Axis::onFirstFrame() {
+    engine::input().virtualInput().setAxis(
+        "Vertical", startingThrottle(state::get(state::keys::Mode), RunValues::levelno));
+}
+
+void AeroplaneUserControl4Axis::onPhysicsTick() {
+    engine::VirtualInput& axes = engine::input().virtualInput();
+    float roll = axes.axis("Mouse X");
+    float pitch = axes.axis("Mouse Y");
+    m_AirBrakes = axes.button("Fire1");
+    m_Yaw = axes.axis("Horizontal");
+    m_Throttle = axes.axis("Vertical");
+
+    const contrail::buttonscontroller& buttons = *buttonscontroller;
+    if (state::get(state::keys::ButtonControls) == state::controls::Buttons && buttons.Controls) {
+        if (buttons.up) {
+            pitch = 1.0f;
+        } else if (buttons.Low) {
+            pitch = -1.0f;
+        } else if (buttons.uppress) {
+            pitch = -0.3f;
+        }
+        if (buttons.Left || buttons.Right) {
+            roll = buttons.Left ? -1.0f : 1.0f;
+            pitch = -0.6f;
+        } else {
+            roll = 0.0f;
+        }
+    }
+    // Said once per switch to tilt rather than every tick, which would flood the log file.
+    if (!buttons.Controls && !saidTilt_) {
+        engine::log::info("AeroplaneUserControl4Axis", "for tilt");
+    }
+    saidTilt_ = !buttons.Controls;
+
+    // A request is a target attitude; the input is what steers the aircraft towards it.
+    roll =
+        std::clamp(roll * maxRollAngle * kRadiansPerDegree - m_Aeroplane->RollAngle(), -1.0f, 1.0f);
+    pitch = std::clamp(pitch * maxPitchAngle * kRadiansPerDegree - m_Aeroplane->PitchAngle(), -1.0f,
+                       1.0f);
+    m_Aeroplane->Move(roll, pitch, m_Yaw, m_Throttle, false);
+}
+
+}  // namespace contrail

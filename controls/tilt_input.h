@@ -1,0 +1,88 @@
+// TiltInput: turns the device's tilt about one axis into a virtual axis (or a coordinate of the
+// virtual pointer). A calibration makes the pose the device is held in read as neutral; until the
+// first calibration the source writes nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component_type.h"
+
+namespace contrail {
+
+/// Where a tilt source writes its value. Scenes give it as an integer in this order.
+enum class MappingType {
+    NamedAxis = 0,
+    MousePositionX = 1,
+    MousePositionY = 2,
+    MousePositionZ = 3
+};
+
+/// The device axis a tilt source measures about.
+enum class AxisOptions {
+    ForwardAxis = 0,   ///< tilting the device's sides up and down: roll
+    SidewaysAxis = 1,  ///< tilting its top towards or away from the player: pitch
+};
+
+struct AxisMapping {
+    MappingType type = MappingType::NamedAxis;
+    /// The virtual axis of a NamedAxis mapping ("Mouse X" for roll, "Mouse Y" for pitch).
+    std::string axisName;
+};
+
+// The registry names fields by member pointers of the class itself, so the mapping record is a
+// base; mapping() shows it as the record it is, and scenes set "mapping.type" and
+// "mapping.axisName".
+class TiltInput : public engine::Behaviour, private AxisMapping {
+  public:
+    static void describe(engine::TypeBuilder<TiltInput>& type);
+    // The record's `type` must not hide the behaviour's registered type.
+    using engine::Behaviour::type;
+
+    AxisMapping& mapping() { return *this; }
+    const AxisMapping& mapping() const { return *this; }
+
+    /// @name Calibration: the current pose becomes neutral, to within a degree
+    /// About the sideways axis (acceleration z); the remainder goes to newAngleUpDown.
+    void resetTiltAngle_SidewayAxis();
+    /// About the forward axis (acceleration x); the remainder goes to newAngleLeftRight.
+    void resetTiltAngle_ForwardAxis();
+
+    /// @name Fields
+    AxisOptions tiltAroundAxis = AxisOptions::ForwardAxis;
+    /// Degrees of tilt that give a full value of ±1.
+    float fullTiltAngle = 25.0f;
+    /// Whole degrees added to the measured angle; set by calibration.
+    float centreAngleOffset = 0.0f;
+    /// While cleared, a forward-axis source holds newAngleLeftRight instead of measuring.
+    bool isLeftRightEnable = true;
+    /// While cleared, a sideways-axis source holds newAngleUpDown instead of measuring.
+    bool isUpDownEnable = true;
+    /// Degrees left over by the last forward-axis calibration, within (-1, 1).
+    float newAngleLeftRight = 0.0f;
+    /// Degrees left over by the last sideways-axis calibration, within (-1, 1).
+    float newAngleUpDown = 0.0f;
+    /// Set by the first calibration.
+    bool isReadyUpdate = false;
+
+    /// @name What the last frame tick measured, for tests and the debug overlay
+    float lastAngle() const { return lastAngle_; }
+    /// -1..1.
+    float lastValue() const { return lastValue_; }
+
+  protected:
+    void onEnabled() override;
+    void onDisabled() override;
+    void onFrameTick() override;
+
+  private:
+    /// Brings the current pose within ±1° by whole degrees of offset; returns the remainder.
+    float calibrate(AxisOptions about);
+    /// Degrees of tilt about that axis in the current pose, offset included.
+    float measuredAngle(AxisOptions about) const;
+
+    bool ownsAxis_ = false;
+    float lastAngle_ = 0.0f;
+    float lastValue_ = 0.0f;
+};
+
+}  // namespace contrail
