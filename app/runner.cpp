@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flight/flight.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/generated_clips.h"
@@ -30,6 +31,7 @@ void registerAllComponents() {
     render::registerComponents();
     audio::registerComponents();
     audio::addGeneratedClips();
+    contrail::registerFlightComponents();
 }
 
 std::filesystem::path defaultAssetsDir() {
@@ -94,7 +96,7 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     world_ = std::make_unique<World>();
     sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
     world_->setSceneSource(&sceneFiles_->source);
-    ui::installPointerInput(*world_);
+    dispatcher_ = &ui::installPointerInput(*world_);
 }
 
 Runner::~Runner() {
@@ -128,13 +130,27 @@ void Runner::queueInput(std::function<void(Input&)> feed) {
 void Runner::runFrame() {
     Input& in = input();
     in.beginFrame();
+    const std::optional<float> measured = driver_ ? driver_->feedFrame(in) : std::nullopt;
     std::vector<std::function<void(Input&)>> feeds;
     feeds.swap(queued_);
     for (const auto& feed : feeds) {
         feed(in);
     }
-    world_->runFrame(def_.frameDelta);
+    world_->runFrame(measured.value_or(def_.frameDelta));
     ++framesRun_;
+    if (driver_) {
+        driver_->presentFrame();
+    }
+}
+
+Result<void> Runner::saveScreenshot(const std::filesystem::path& file) {
+    if (driver_ == nullptr) {
+        return Error{"screenshots need the window"};
+    }
+    if (framesRun_ == 0) {
+        runFrame();
+    }
+    return driver_->saveScreenshot(file);
 }
 
 void Runner::runFrames(std::uint64_t count) {
