@@ -310,6 +310,39 @@ TEST_F(Drawing, ParticlesAppearWhereEmitted) {
     EXPECT_GT(renderer_->stats().particles, 0);
 }
 
+// The player aircraft throws its shadow along the sun onto the ground plane in presets with
+// shadows, and none in the others.
+TEST_F(Drawing, PlayerShadowFallsAlongTheSunWhenThePresetHasShadows) {
+    camera_->object().placement().setPosition(Vec3(0.0f, 20.0f, 0.0f));
+    camera_->object().placement().setEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // straight down
+    cube_->object().placement().setPosition(Vec3(-3.0f, 5.0f, 0.0f));
+    cube_->object().setTag("Player");
+    auto sun = world_->createObject("Sun");
+    sun->placement().setRotation(lookRotation(glm::normalize(Vec3(1.0f, -1.0f, 0.0f))));
+    Ref<Light> light = sun->addComponent<Light>();
+    light->shadowStrength = 0.6f;
+
+    const auto& presets = device().qualityPresets();
+    for (int index = 0; index < static_cast<int>(presets.size()); ++index) {
+        device().setQualityIndex(index);
+        frame();
+        const ImageData image = frame();
+        auto groundAt = [&](const Vec3& world) {
+            const Vec3 at = camera_->worldToScreenPoint(world);
+            const int x = static_cast<int>(at.x);
+            const int y = kHeight - 1 - static_cast<int>(at.y);
+            return meanColor(image, x - 1, y - 1, x + 2, y + 2);
+        };
+        const Color shadow = groundAt(Vec3(2.0f, 0.0f, 0.0f));  // 5 up, so 5 along +x
+        const Color open = groundAt(Vec3(2.0f, 0.0f, 6.0f));
+        if (presets[index].shadows) {
+            EXPECT_LT(shadow.y, open.y * 0.6f) << presets[index].name << show(shadow);
+        } else {
+            EXPECT_NEAR(shadow.y, open.y, 0.05f) << presets[index].name << show(shadow);
+        }
+    }
+}
+
 TEST_F(Drawing, QualityPresetChangesTheTargetOnTheNextFrame) {
     const auto& presets = device().qualityPresets();
     ASSERT_GE(presets.size(), 5u);
