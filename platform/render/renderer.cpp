@@ -209,7 +209,6 @@ struct Renderer::State {
 
     // Offscreen targets: multisampled (when asked) and single-sampled, at the scaled size.
     QualityPreset preset;
-    bool presetPending = false;
     ListenerId qualityListener = 0;
     glm::ivec2 targetSize{0, 0};
     int targetSamples = -1;
@@ -340,9 +339,6 @@ GpuMesh* Renderer::State::gpuMesh(const std::string& name) {
 }
 
 void Renderer::State::ensureTargets() {
-    if (presetPending) {
-        presetPending = false;
-    }
     const glm::ivec2 output = outputSize();
     const float scale = std::clamp(preset.renderScale, 0.1f, 1.0f);
     const glm::ivec2 size = glm::max(glm::ivec2(glm::round(Vec2(output) * scale)), glm::ivec2(1));
@@ -769,8 +765,8 @@ Renderer::Renderer(RendererDef def) : state_(std::make_unique<State>()) {
     State* state = state_.get();
     state_->qualityListener =
         device().addQualityListener([state](int, const QualityPreset& preset) {
+            // Taken up by ensureTargets at the start of the next frame.
             state->preset = preset;
-            state->presetPending = true;
         });
     state_->ready = state_->build();
 }
