@@ -21,7 +21,25 @@ class Store;
 class Analytics;
 }  // namespace engine
 
+namespace engine::ui {
+class PointerDispatcher;
+}
+
 namespace engine::app {
+
+/// What drives the frames besides the world: the window pumps its events into the input and
+/// shows what the frame drew. Headless runs have none.
+class FrameDriver {
+  public:
+    virtual ~FrameDriver() = default;
+    /// Right after input().beginFrame(), before queued input: feeds this frame's events.
+    /// Returns the real seconds since the last frame, or nothing to keep the fixed delta.
+    virtual std::optional<float> feedFrame(Input& input) = 0;
+    /// After the world's frame: shows the picture and keeps the pace.
+    virtual void presentFrame() = 0;
+    /// Saves the last shown frame as a PNG.
+    virtual Result<void> saveScreenshot(const std::filesystem::path& file) = 0;
+};
 
 struct RunnerDef {
     /// Settings, analytics and contrail.log live here (created when missing). Empty: store and
@@ -83,6 +101,17 @@ class Runner {
 
     /// The game asked to quit (device().requestQuit()).
     bool quitRequested() const;
+
+    /// @name The window
+    /// Frames go through the driver from the next one on; null goes back to headless. The
+    /// driver must outlive its use here.
+    void setFrameDriver(FrameDriver* driver) { driver_ = driver; }
+    FrameDriver* frameDriver() const { return driver_; }
+    /// Saves the last drawn frame (after one frame, when none was drawn yet); an error without
+    /// a window.
+    Result<void> saveScreenshot(const std::filesystem::path& file);
+    /// The world's pointer handling, to know which controls fingers hold.
+    ui::PointerDispatcher& pointerDispatcher() { return *dispatcher_; }
     std::uint64_t framesRun() const { return framesRun_; }
 
   private:
@@ -96,6 +125,8 @@ class Runner {
     std::unique_ptr<World> world_;
     std::unique_ptr<SceneFiles> sceneFiles_;
     std::vector<std::function<void(Input&)>> queued_;
+    FrameDriver* driver_ = nullptr;
+    ui::PointerDispatcher* dispatcher_ = nullptr;
     std::uint64_t framesRun_ = 0;
 };
 

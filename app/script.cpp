@@ -410,10 +410,12 @@ Result<ScriptEnd> runScript(const Script& script, Harness& harness, std::ostream
                 out << oneLine(harness.storedValue(command.target)) << '\n';
                 break;
             case ScriptVerb::Screenshot:
-                err << fmt::format(
-                    "{}:{}: screenshot {} skipped: screenshots need the window "
-                    "renderer\n",
-                    script.fileName, command.line, command.target);
+                if (harness.runner().frameDriver() == nullptr) {
+                    err << fmt::format("{}:{}: screenshot {} skipped: headless runs draw nothing\n",
+                                       script.fileName, command.line, command.target);
+                } else if (auto saved = harness.runner().saveScreenshot(command.target); !saved) {
+                    return fail(saved.error());
+                }
                 break;
             case ScriptVerb::Quit:
                 out.flush();
