@@ -40,7 +40,11 @@ std::string usage() {
            "  --scene-file PATH    start with the scene file PATH\n"
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
            "  --memory-mb N        pretend the device has N megabytes of memory\n"
-           "  --screenshot PATH    save the first drawn frame as PNG (needs the window)\n";
+           "  --fullscreen         open the window full screen (F11 switches)\n"
+           "  --gles               draw with OpenGL ES 3.0, as phones do\n"
+           "  --screenshot PATH    save a drawn frame as PNG and exit: the last of --frames N,\n"
+           "                       the first after --screenshot-time S, else the first frame\n"
+           "  --screenshot-time S  game seconds to run before the screenshot\n";
 }
 
 Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
@@ -77,22 +81,25 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             return Error{fmt::format("bad value '{}' for {}: expected {}", text, name, expected)};
         };
 
-        if (name == "--help" || name == "--version" || name == "--headless") {
+        if (name == "--help" || name == "--version" || name == "--headless" ||
+            name == "--fullscreen" || name == "--gles") {
             if (auto ok = flag(); !ok) {
                 return Error{ok.error()};
             }
             help |= name == "--help";
             version |= name == "--version";
             options.headless |= name == "--headless";
+            options.fullscreen |= name == "--fullscreen";
+            options.gles |= name == "--gles";
             continue;
         }
         if (!name.starts_with("--")) {
             return Error{fmt::format("unexpected argument '{}'", arg)};
         }
 
-        static constexpr std::string_view kValued[] = {"--frames",    "--frame-delta", "--data-dir",
-                                                       "--scene",     "--scene-file",  "--script",
-                                                       "--memory-mb", "--screenshot"};
+        static constexpr std::string_view kValued[] = {
+            "--frames", "--frame-delta", "--data-dir",   "--scene",          "--scene-file",
+            "--script", "--memory-mb",   "--screenshot", "--screenshot-time"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -134,6 +141,12 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             options.script = v;
         } else if (name == "--screenshot") {
             options.screenshot = v;
+        } else if (name == "--screenshot-time") {
+            const auto seconds = parseNumber<double>(v);
+            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0) {
+                return bad(v, "game seconds, 0 or more");
+            }
+            options.screenshotTime = *seconds;
         }
     }
 
@@ -142,6 +155,13 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
     }
     if (options.headless && !options.screenshot.empty()) {
         return Error{"--screenshot needs the window; it cannot be used with --headless"};
+    }
+    if (options.screenshotTime && options.screenshot.empty()) {
+        return Error{"--screenshot-time needs --screenshot"};
+    }
+    if (options.headless && (options.fullscreen || options.gles)) {
+        return Error{options.fullscreen ? "--fullscreen needs the window"
+                                        : "--gles needs the window"};
     }
     parsed.action = help ? Action::Help : version ? Action::Version : Action::Run;
     return parsed;

@@ -28,7 +28,13 @@ struct Options {
     std::filesystem::path script;
     std::optional<int> memoryMb;      ///< replaces the device's memory size, megabytes
     std::optional<float> frameDelta;  ///< seconds per frame in headless runs
+    /// A PNG of the frame drawn after `frames` frames or `screenshotTime`; the run then ends.
     std::filesystem::path screenshot;
+    /// Game seconds before the screenshot is taken.
+    std::optional<double> screenshotTime;
+    bool fullscreen = false;
+    /// OpenGL ES 3.0 instead of desktop OpenGL 3.3 core: the phone's path, on the desktop.
+    bool gles = false;
 };
 
 enum class Action { Run, Help, Version };

@@ -29,7 +29,8 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene",
-                               "--scene-file", "--script", "--memory-mb", "--screenshot"}) {
+                               "--scene-file", "--script", "--memory-mb", "--screenshot",
+                               "--screenshot-time", "--fullscreen", "--gles"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -53,6 +54,10 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--scene", "A", "--scene-file", "b.json"}, "cannot be used together"},
         {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
+        {{"--screenshot-time", "2"}, "--screenshot-time needs --screenshot"},
+        {{"--screenshot", "x.png", "--screenshot-time", "-1"}, "bad value '-1'"},
+        {{"--headless", "--gles"}, "--gles needs the window"},
+        {{"--fullscreen=1"}, "option --fullscreen takes no value"},
     };
     TempDir scratch;
     for (const Case& c : cases) {
@@ -70,6 +75,8 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     const std::vector<std::string> args = {"--headless",  "--frames=5", "--data-dir",    "/tmp/d",
                                            "--scene",     "Mainmenu",   "--script",      "s.txt",
                                            "--memory-mb", "3000",       "--frame-delta", "0.02"};
+    const std::vector<std::string> windowArgs = {"--fullscreen", "--gles", "--screenshot", "a.png",
+                                                 "--screenshot-time=1.5"};
     auto parsed = parseCommandLine(args);
     ASSERT_TRUE(parsed) << parsed.error();
     const Options& o = parsed.value().options;
@@ -81,6 +88,12 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.memoryMb, 3000);
     EXPECT_FLOAT_EQ(o.frameDelta.value_or(0.0f), 0.02f);
+    auto window = parseCommandLine(windowArgs);
+    ASSERT_TRUE(window) << window.error();
+    const Options& w = window.value().options;
+    EXPECT_TRUE(w.fullscreen && w.gles && !w.headless);
+    EXPECT_EQ(w.screenshot, "a.png");
+    EXPECT_EQ(w.screenshotTime, 1.5);
 
     // Help wins over everything else on the line, so a puzzled user always gets it.
     const std::vector<std::string> helpLast = {"--version", "--help"};
@@ -98,15 +111,6 @@ TEST(CommandLine, BadSceneFileNamesTheFileAndExitsOne) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
     }
-}
-
-TEST(CommandLine, ScreenshotWithoutTheWindowRendererIsRefused) {
-    TempDir scratch;
-    const auto run = runContrail({"--screenshot", (scratch / "x.png").string()}, scratch);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err,
-              "contrail: --screenshot needs the window renderer, which this build does not have "
-              "yet\n");
 }
 
 TEST(CommandLine, DataGoesToTheXdgDataDirectoryUnlessOneIsGiven) {
