@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "app/harness.h"
 #include "app/runner.h"
 #include "app/script.h"
+#include "app/window_driver.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/store/data_dir.h"
@@ -28,8 +30,8 @@ struct SoundOutput {
     SoundOutput& operator=(const SoundOutput&) = delete;
 };
 
-// Until the window backend exists every run is headless; a run without --headless then keeps
-// real-time pace, as the window would, instead of spinning through frames.
+// A window keeps its own pace; a run that wanted a window but could not open one keeps
+// real-time pace too, instead of spinning through frames.
 void runUntilQuit(Runner& runner, bool realTime) {
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<Clock::duration>(
@@ -63,12 +65,6 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         case Action::Run:
             break;
     }
-    if (!options.screenshot.empty()) {
-        err << "contrail: --screenshot needs the window renderer, which this build does not "
-               "have yet\n";
-        return kExitUsage;
-    }
-
     // A typo in the script is reported before anything starts.
     std::optional<Script> script;
     if (!options.script.empty()) {
@@ -95,9 +91,22 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     Runner runner(def);
     // Headless runs (tests, scripts, CI) stay silent and open no device.
     SoundOutput sound(!options.headless);
+    std::unique_ptr<WindowDriver> window;
     if (!options.headless) {
-        log::info("app", "no window backend in this build yet; running headless");
-        err << "contrail: no window backend in this build yet; running headless\n";
+        WindowDriverDef windowDef;
+        windowDef.window.fullscreen = options.fullscreen;
+        windowDef.window.gles = options.gles;
+        windowDef.fixedDelta = options.frameDelta.has_value();
+        auto opened = WindowDriver::open(runner, windowDef);
+        if (opened) {
+            window = std::move(opened).value();
+        } else if (!options.screenshot.empty()) {
+            err << "contrail: " << opened.error() << '\n';
+            return kExitFailed;
+        } else {
+            log::error("app", "{}; running headless", opened.error());
+            err << "contrail: " << opened.error() << "; running headless\n";
+        }
     }
 
     const Result<void> loaded =
@@ -126,8 +135,19 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         for (std::uint64_t i = 0; i < *options.frames && !runner.quitRequested(); ++i) {
             runner.runFrame();
         }
-    } else if (!script) {
-        runUntilQuit(runner, !options.headless);
+    }
+    if (options.screenshotTime) {
+        runner.runFor(*options.screenshotTime);
+    }
+    if (!options.screenshot.empty()) {
+        if (auto saved = runner.saveScreenshot(options.screenshot); !saved) {
+            err << "contrail: " << saved.error() << '\n';
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    if (!options.frames && !script) {
+        runUntilQuit(runner, !options.headless && !window);
     }
     return kExitOk;
 }

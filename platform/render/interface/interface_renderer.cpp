@@ -1,0 +1,865 @@
+#include "platform/render/interface/interface_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/gl.h"
+#include "platform/render/interface/font.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/immediate.h"
+
+namespace engine::render {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders: one for everything. Atlas entries are white with coverage in alpha, so glyphs,
+// shapes and library textures all come out as texture × vertex colour.
+
+constexpr std::string_view kVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+struct Vertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;
+};
+
+struct Batch {
+    GLuint texture = 0;
+    GLint first = 0;
+    GLsizei count = 0;
+};
+
+std::uint8_t channel(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+Color times(const Color& a, const Color& b) {
+    return a * b;
+}
+
+float luminance(const Color& c) {
+    return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z;
+}
+
+// Light text gets a dark shadow so it reads over a bright sky; dark text on a light panel
+// needs none.
+TextEffect effectFor(const Color& color) {
+    return luminance(color) > 0.45f ? TextEffect::Shadow : TextEffect::None;
+}
+
+// Colour states of a control's own image, as a player expects them: a held control darkens,
+// a greyed-out one fades.
+constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+// The game's accent for control fills: a warm orange that stands out against sky and ground.
+constexpr Color kAccentTop{1.0f, 0.72f, 0.25f, 1.0f};
+constexpr Color kAccentBottom{0.93f, 0.45f, 0.08f, 1.0f};
+
+// Built-in sprites a scene may name: a rounded button with a bevel-like gradient and a
+// shadow, a rounded panel with a shadow, a plain rounded box and a circle (or capsule).
+enum class BuiltIn { None, Button, Panel, Rounded, Circle };
+
+BuiltIn builtInSprite(std::string_view sprite) {
+    if (!sprite.starts_with("ui/")) {
+        return BuiltIn::None;
+    }
+    sprite.remove_prefix(3);
+    if (sprite == "button")
+        return BuiltIn::Button;
+    if (sprite == "panel")
+        return BuiltIn::Panel;
+    if (sprite == "rounded")
+        return BuiltIn::Rounded;
+    if (sprite == "circle")
+        return BuiltIn::Circle;
+    return BuiltIn::None;
+}
+
+Color lighter(const Color& c, float amount) {
+    return {c.x + (1.0f - c.x) * amount, c.y + (1.0f - c.y) * amount, c.z + (1.0f - c.z) * amount,
+            c.w};
+}
+Color darker(const Color& c, float amount) {
+    return {c.x * (1.0f - amount), c.y * (1.0f - amount), c.z * (1.0f - amount), c.w};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+struct InterfaceRenderer::State {
+    std::unique_ptr<Font> font;
+    gl::Program program;
+    GLint screenUniform = -1;
+    GLint textureUniform = -1;
+    gl::VertexArray vertexArray;
+    gl::Buffer vertexBuffer;
+    std::size_t vertexCapacity = 0;
+    gl::Texture atlasTexture;
+    std::uint64_t uploadedRevision = 0;
+    gl::TextureCache textures;
+
+    std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+    std::vector<TextLine> lines;
+    std::vector<const SceneObject*> canvases;
+    std::vector<Vec2> polygon;
+    glm::ivec2 screen{1, 1};
+    bool open = false;
+    int lastDrawCalls = 0;
+    int lastQuads = 0;
+
+    // GL state put back at end(), so the 3D renderer finds what it left.
+    GLboolean depthTest = GL_FALSE;
+    GLboolean cullFace = GL_FALSE;
+    GLboolean blend = GL_FALSE;
+    GLboolean scissor = GL_FALSE;
+
+    const PressedControls* pressed = nullptr;
+
+    // --- Emitting
+
+    void use(GLuint texture) {
+        if (batches.empty() || batches.back().texture != texture) {
+            batches.push_back({texture, static_cast<GLint>(vertices.size()), 0});
+        }
+    }
+    void vertex(float x, float y, float u, float v, const Color& c) {
+        vertices.push_back({x, y, u, v, channel(c.x), channel(c.y), channel(c.z), channel(c.w)});
+        ++batches.back().count;
+    }
+    /// Corners (x0, y0) bottom-left and (x1, y1) top-right with their texture coordinates, a
+    /// colour at the bottom and one at the top.
+    void quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+              float v1, const Color& bottom, const Color& top) {
+        if (x1 <= x0 || y1 <= y0 || (bottom.w <= 0.0f && top.w <= 0.0f)) {
+            return;
+        }
+        use(texture);
+        vertex(x0, y0, u0, v0, bottom);
+        vertex(x1, y0, u1, v0, bottom);
+        vertex(x1, y1, u1, v1, top);
+        vertex(x0, y0, u0, v0, bottom);
+        vertex(x1, y1, u1, v1, top);
+        vertex(x0, y1, u0, v1, top);
+    }
+    GLuint atlas() const { return atlasTexture.id(); }
+
+    void whiteQuad(float x0, float y0, float x1, float y1, const Color& bottom, const Color& top) {
+        const Vec4 uv = font->shapeUv(AtlasShape::White);
+        const float u = (uv.x + uv.z) * 0.5f;
+        const float v = (uv.y + uv.w) * 0.5f;
+        quad(atlas(), x0, y0, x1, y1, u, v, u, v, bottom, top);
+    }
+
+    /// A nine-sliced atlas tile over `rect`, corners of `corner` pixels, with the colour
+    /// running from `bottom` to `top`; only the part inside `clip` is drawn.
+    void nineSlice(AtlasShape shape, const ui::Rect& rect, float corner, const Color& bottom,
+                   const Color& top, const ui::Rect& clip) {
+        corner = std::max(0.0f, std::min({corner, rect.width * 0.5f, rect.height * 0.5f}));
+        const Vec4 uv = font->shapeUv(shape);
+        // Atlas rows run top first, so the tile's top edge has the smaller v.
+        const float cornerUv = static_cast<float>(Font::kRoundedTileCorner) / 1024.0f;
+        const float xs[4] = {rect.x, rect.x + corner, rect.x + rect.width - corner,
+                             rect.x + rect.width};
+        const float ys[4] = {rect.y, rect.y + corner, rect.y + rect.height - corner,
+                             rect.y + rect.height};
+        const float us[4] = {uv.x, uv.x + cornerUv, uv.z - cornerUv, uv.z};
+        const float vs[4] = {uv.w, uv.w - cornerUv, uv.y + cornerUv, uv.y};
+        auto colourAt = [&](float y) {
+            const float t = rect.height > 0.0f ? (y - rect.y) / rect.height : 0.0f;
+            return glm::mix(bottom, top, std::clamp(t, 0.0f, 1.0f));
+        };
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                clippedQuad(atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1],
+                            vs[j + 1], clip, colourAt);
+            }
+        }
+    }
+
+    template <typename ColourAt>
+    void clippedQuad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+                     float u1, float v1, const ui::Rect& clip, ColourAt&& colourAt) {
+        const float cx0 = std::max(x0, clip.x);
+        const float cy0 = std::max(y0, clip.y);
+        const float cx1 = std::min(x1, clip.x + clip.width);
+        const float cy1 = std::min(y1, clip.y + clip.height);
+        if (cx1 <= cx0 || cy1 <= cy0) {
+            return;
+        }
+        auto lerpU = [&](float x) { return x1 > x0 ? u0 + (u1 - u0) * (x - x0) / (x1 - x0) : u0; };
+        auto lerpV = [&](float y) { return y1 > y0 ? v0 + (v1 - v0) * (y - y0) / (y1 - y0) : v0; };
+        quad(texture, cx0, cy0, cx1, cy1, lerpU(cx0), lerpV(cy0), lerpU(cx1), lerpV(cy1),
+             colourAt(cy0), colourAt(cy1));
+    }
+
+    void roundedRect(const ui::Rect& rect, float radius, const Color& bottom, const Color& top,
+                     const ui::Rect& clip) {
+        if (radius <= 0.5f) {
+            auto flat = [&](float y) {
+                const float t = rect.height > 0.0f ? (y - rect.y) / rect.height : 0.0f;
+                return glm::mix(bottom, top, std::clamp(t, 0.0f, 1.0f));
+            };
+            const Vec4 uv = font->shapeUv(AtlasShape::White);
+            const float u = (uv.x + uv.z) * 0.5f;
+            const float v = (uv.y + uv.w) * 0.5f;
+            clippedQuad(atlas(), rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, u, v, u,
+                        v, clip, flat);
+            return;
+        }
+        nineSlice(AtlasShape::RoundedTile, rect, radius, bottom, top, clip);
+    }
+
+    void shadow(const ui::Rect& rect, float radius, float spread, float alpha) {
+        const ui::Rect grown{rect.x - spread, rect.y - spread * 1.6f, rect.width + 2.0f * spread,
+                             rect.height + 2.0f * spread};
+        const Color shade{0.0f, 0.0f, 0.0f, alpha};
+        nineSlice(AtlasShape::SoftTile, grown, radius + spread, shade, shade, grown);
+    }
+
+    // --- Fills
+
+    /// The part of `rect` an image with this fill shows, for the straight fills.
+    static ui::Rect straightFill(const ui::Rect& rect, ui::FillMethod method, float amount,
+                                 int origin) {
+        ui::Rect clip = rect;
+        if (method == ui::FillMethod::Horizontal) {
+            clip.width = rect.width * amount;
+            if (origin == 1) {
+                clip.x = rect.x + rect.width - clip.width;
+            }
+        } else if (method == ui::FillMethod::Vertical) {
+            clip.height = rect.height * amount;
+            if (origin == 1) {
+                clip.y = rect.y + rect.height - clip.height;
+            }
+        }
+        return clip;
+    }
+
+    /// A radial fill: the wedge from the origin side sweeping clockwise by `amount` of a turn,
+    /// cut to the rectangle, as a fan from its centre.
+    void radialFill(GLuint texture, const ui::Rect& rect, float amount, int origin, Vec4 uv,
+                    const Color& color) {
+        if (amount <= 0.0f) {
+            return;
+        }
+        const Vec2 centre = rect.center();
+        const float hw = rect.width * 0.5f;
+        const float hh = rect.height * 0.5f;
+        constexpr float kPi = std::numbers::pi_v<float>;
+        // Origins: 0 bottom, 1 right, 2 top, 3 left; clockwise means the angle falls.
+        const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi, kPi};
+        const float start = starts[std::clamp(origin, 0, 3)];
+        const float end = start - amount * 2.0f * kPi;
+        auto boundary = [&](float angle) {
+            const float c = std::cos(angle);
+            const float s = std::sin(angle);
+            const float tx = std::abs(c) > 1e-6f ? hw / std::abs(c) : 1e30f;
+            const float ty = std::abs(s) > 1e-6f ? hh / std::abs(s) : 1e30f;
+            const float t = std::min(tx, ty);
+            return centre + Vec2(c, s) * t;
+        };
+        polygon.clear();
+        polygon.push_back(boundary(start));
+        // Corners passed on the way, as angles below the start (clockwise order).
+        const float cornerAngle = std::atan2(hh, hw);
+        const float corners[4] = {cornerAngle, kPi - cornerAngle, kPi + cornerAngle,
+                                  2.0f * kPi - cornerAngle};
+        // Walk down from the start angle through every corner angle above the end.
+        float at = start;
+        while (true) {
+            float next = -1e30f;
+            for (float corner : corners) {
+                for (int k = -2; k <= 1; ++k) {
+                    const float a = corner + 2.0f * kPi * static_cast<float>(k);
+                    if (a < at - 1e-5f && a > next) {
+                        next = a;
+                    }
+                }
+            }
+            if (next <= end) {
+                break;
+            }
+            polygon.push_back(boundary(next));
+            at = next;
+        }
+        polygon.push_back(boundary(end));
+
+        use(texture);
+        auto uvAt = [&](Vec2 p) {
+            return Vec2(uv.x + (uv.z - uv.x) * (p.x - rect.x) / std::max(rect.width, 1e-6f),
+                        uv.y + (uv.w - uv.y) * (p.y - rect.y) / std::max(rect.height, 1e-6f));
+        };
+        const Vec2 cu = uvAt(centre);
+        for (std::size_t i = 0; i + 1 < polygon.size(); ++i) {
+            const Vec2 a = polygon[i];
+            const Vec2 b = polygon[i + 1];
+            const Vec2 au = uvAt(a);
+            const Vec2 bu = uvAt(b);
+            vertex(centre.x, centre.y, cu.x, cu.y, color);
+            vertex(a.x, a.y, au.x, au.y, color);
+            vertex(b.x, b.y, bu.x, bu.y, color);
+        }
+    }
+
+    // --- Text
+
+    void text(const ui::Rect& rect, std::string_view content, const TextStyle& style) {
+        if (content.empty() || style.color.w <= 0.0f) {
+            return;
+        }
+        const int size = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 512);
+        font->breakLines(content, size, style.wrap ? rect.width : 0.0f, lines);
+        const LineMetrics m = font->metrics(size);
+        const float lineHeight = std::round(m.lineHeight);
+        const float total = lineHeight * static_cast<float>(lines.size());
+        const int alignment = static_cast<int>(style.alignment);
+        const int vertical = alignment / 3;    // 0 upper, 1 middle, 2 lower
+        const int horizontal = alignment % 3;  // 0 left, 1 centre, 2 right
+        float top = rect.y + rect.height;
+        if (vertical == 1) {
+            top = rect.y + (rect.height + total) * 0.5f;
+        } else if (vertical == 2) {
+            top = rect.y + total;
+        }
+        const float baselineDrop = (m.lineHeight - (m.ascent + m.descent)) * 0.5f + m.ascent;
+
+        auto pass = [&](Vec2 offset, const Color& color) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const TextLine& line = lines[i];
+                float x = rect.x;
+                if (horizontal == 1) {
+                    x = rect.x + (rect.width - line.width) * 0.5f;
+                } else if (horizontal == 2) {
+                    x = rect.x + rect.width - line.width;
+                }
+                x = std::round(x) + offset.x;
+                const float baseline =
+                    std::round(top - baselineDrop - lineHeight * static_cast<float>(i)) + offset.y;
+                char32_t previous = 0;
+                for (std::size_t at = line.begin; at < line.end;) {
+                    const char32_t code = nextCodePoint(content, at);
+                    if (previous != 0) {
+                        x += font->kerning(previous, code, size);
+                    }
+                    const Glyph g = font->glyph(code, size);
+                    if (g.size.x > 0.0f) {
+                        const float gx = std::round(x + g.offset.x);
+                        const float gy = baseline + g.offset.y;
+                        quad(atlas(), gx, gy, gx + g.size.x, gy + g.size.y, g.uvMin.x, g.uvMax.y,
+                             g.uvMax.x, g.uvMin.y, color, color);
+                    }
+                    x += g.advance;
+                    previous = code;
+                }
+            }
+        };
+
+        if (style.effect != TextEffect::None) {
+            Color effect = style.effectColor;
+            effect.w *= style.color.w;
+            const float step = std::max(1.0f, std::round(style.pixelSize * 0.06f));
+            if (style.effect == TextEffect::Shadow) {
+                pass({step, -step}, effect);
+            } else {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (dx != 0 || dy != 0) {
+                            pass({dx * step, dy * step}, effect);
+                        }
+                    }
+                }
+            }
+        }
+        pass({0.0f, 0.0f}, style.color);
+    }
+
+    // --- The scene's interface
+
+    bool isPressed(const SceneObject& object) const {
+        return pressed != nullptr &&
+               std::find(pressed->begin(), pressed->end(), &object) != pressed->end();
+    }
+
+    void drawImage(const ui::Image& image, const ui::Rect& rect, float unit,
+                   const Color& stateTint) {
+        const Color color = times(image.color, stateTint);
+        if (color.w <= 0.0f) {
+            return;
+        }
+        const float amount = image.fillMethod == ui::FillMethod::None
+                                 ? 1.0f
+                                 : std::clamp(image.fillAmount, 0.0f, 1.0f);
+        if (amount <= 0.0f) {
+            return;
+        }
+        const BuiltIn builtIn = builtInSprite(image.sprite);
+        const bool library = builtIn == BuiltIn::None && !image.sprite.empty() &&
+                             render::textures().contains(image.sprite);
+        if (image.fillMethod == ui::FillMethod::Radial && amount < 1.0f) {
+            if (library) {
+                radialFill(textures.get(image.sprite), rect, amount, image.fillOrigin,
+                           {0.0f, 0.0f, 1.0f, 1.0f}, color);
+            } else {
+                const Vec4 uv = font->shapeUv(AtlasShape::White);
+                const float u = (uv.x + uv.z) * 0.5f;
+                const float v = (uv.y + uv.w) * 0.5f;
+                radialFill(atlas(), rect, amount, image.fillOrigin, {u, v, u, v}, color);
+            }
+            return;
+        }
+        const ui::Rect clip = straightFill(rect, image.fillMethod, amount, image.fillOrigin);
+        if (library) {
+            auto flat = [&](float) { return color; };
+            clippedQuad(textures.get(image.sprite), rect.x, rect.y, rect.x + rect.width,
+                        rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, clip, flat);
+            return;
+        }
+        const float radius = builtIn == BuiltIn::Circle ? std::min(rect.width, rect.height) * 0.5f
+                                                        : std::round(12.0f * unit);
+        switch (builtIn) {
+            case BuiltIn::None:
+                roundedRect(rect, 0.0f, color, color, clip);
+                break;
+            case BuiltIn::Button:
+                if (amount >= 1.0f) {
+                    shadow(rect, radius, std::max(2.0f, 4.0f * unit), 0.35f * color.w);
+                }
+                roundedRect(rect, radius, darker(color, 0.12f), lighter(color, 0.18f), clip);
+                break;
+            case BuiltIn::Panel:
+                if (amount >= 1.0f) {
+                    shadow(rect, radius, std::max(3.0f, 8.0f * unit), 0.4f * color.w);
+                }
+                roundedRect(rect, radius, darker(color, 0.06f), lighter(color, 0.06f), clip);
+                break;
+            case BuiltIn::Rounded:
+            case BuiltIn::Circle:
+                roundedRect(rect, radius, color, color, clip);
+                break;
+        }
+    }
+
+    void drawSlider(const ui::Slider& slider, const ui::Rect& rect, bool held) {
+        const bool vertical = slider.direction == ui::SliderDirection::BottomToTop ||
+                              slider.direction == ui::SliderDirection::TopToBottom;
+        const bool reversed = slider.direction == ui::SliderDirection::RightToLeft ||
+                              slider.direction == ui::SliderDirection::TopToBottom;
+        const float fade = slider.interactable ? 1.0f : 0.5f;
+        const float across = vertical ? rect.width : rect.height;
+        const float along = vertical ? rect.height : rect.width;
+        const float thickness = std::max(4.0f, across * 0.36f);
+        const float grip = std::max(8.0f, across * 0.42f);  // the handle's length along the track
+        const float t = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
+        const float travel = std::max(0.0f, along - grip);
+        const float handleAt = (reversed ? 1.0f - t : t) * travel + grip * 0.5f;
+
+        auto span = [&](float from, float to, float thick) {
+            // A rectangle running along the track from `from` to `to`, centred across it.
+            if (vertical) {
+                return ui::Rect{rect.x + (rect.width - thick) * 0.5f, rect.y + from, thick,
+                                to - from};
+            }
+            return ui::Rect{rect.x + from, rect.y + (rect.height - thick) * 0.5f, to - from, thick};
+        };
+        const ui::Rect track = span(0.0f, along, thickness);
+        const float trackRadius = thickness * 0.5f;
+        roundedRect(track, trackRadius, Color{0.0f, 0.0f, 0.0f, 0.55f * fade},
+                    Color{0.05f, 0.05f, 0.08f, 0.45f * fade}, track);
+        // The fill covers the track from the minimum end up to the handle.
+        const ui::Rect fillClip =
+            reversed ? span(handleAt, along, across * 4.0f) : span(0.0f, handleAt, across * 4.0f);
+        const ui::Rect inner = span(2.0f, along - 2.0f, std::max(2.0f, thickness - 4.0f));
+        Color fillBottom = kAccentBottom;
+        Color fillTop = kAccentTop;
+        fillBottom.w *= fade;
+        fillTop.w *= fade;
+        roundedRect(inner, std::max(1.0f, trackRadius - 2.0f), fillBottom, fillTop, fillClip);
+
+        const ui::Rect handle =
+            span(handleAt - grip * 0.5f, handleAt + grip * 0.5f, across * 0.96f);
+        const float handleRadius = std::min(handle.width, handle.height) * 0.3f;
+        shadow(handle, handleRadius, std::max(2.0f, across * 0.06f), 0.45f * fade);
+        Color top = held ? Color{0.86f, 0.86f, 0.88f, fade} : Color{1.0f, 1.0f, 1.0f, fade};
+        Color bottom = held ? Color{0.66f, 0.67f, 0.7f, fade} : Color{0.8f, 0.82f, 0.86f, fade};
+        roundedRect(handle, handleRadius, bottom, top, handle);
+        // Grip lines across the handle.
+        const Color groove{0.35f, 0.37f, 0.42f, 0.8f * fade};
+        for (int i = -1; i <= 1; ++i) {
+            const float at = handleAt + static_cast<float>(i) * grip * 0.18f;
+            const ui::Rect line = vertical ? span(at - 1.0f, at + 1.0f, across * 0.56f)
+                                           : span(at - 1.0f, at + 1.0f, across * 0.56f);
+            roundedRect(line, 0.0f, groove, groove, line);
+        }
+    }
+
+    void drawToggle(const ui::Toggle& toggle, const ui::Rect& rect, float unit, bool held) {
+        const float fade = toggle.interactable ? 1.0f : 0.5f;
+        const float side = std::max(8.0f, std::min(rect.height, rect.width) * 0.8f);
+        const ui::Rect box{rect.x + (rect.height - side) * 0.5f,
+                           rect.y + (rect.height - side) * 0.5f, side, side};
+        const float radius = std::max(2.0f, side * 0.22f);
+        shadow(box, radius, std::max(1.5f, 3.0f * unit), 0.35f * fade);
+        roundedRect(box, radius, Color{0.82f, 0.84f, 0.88f, fade}, Color{1.0f, 1.0f, 1.0f, fade},
+                    box);
+        const float inset = std::max(2.0f, side * 0.12f);
+        const ui::Rect inner{box.x + inset, box.y + inset, side - 2.0f * inset,
+                             side - 2.0f * inset};
+        if (toggle.isOn()) {
+            Color b = kAccentBottom;
+            Color t = kAccentTop;
+            b.w *= fade;
+            t.w *= fade;
+            if (held) {
+                b = times(b, kPressedTint);
+                t = times(t, kPressedTint);
+            }
+            roundedRect(inner, std::max(1.0f, radius - inset * 0.5f), b, t, inner);
+            const Vec4 uv = font->shapeUv(AtlasShape::Check);
+            const Color white{1.0f, 1.0f, 1.0f, fade};
+            quad(atlas(), inner.x, inner.y, inner.x + inner.width, inner.y + inner.height, uv.x,
+                 uv.w, uv.z, uv.y, white, white);
+        } else {
+            const Color well =
+                held ? Color{0.55f, 0.57f, 0.62f, fade} : Color{0.68f, 0.7f, 0.75f, 0.9f * fade};
+            roundedRect(inner, std::max(1.0f, radius - inset * 0.5f), lighter(well, 0.2f), well,
+                        inner);
+        }
+    }
+
+    void drawObject(const SceneObject& object) {
+        if (!object.activeInHierarchy()) {
+            return;
+        }
+        const ui::ScreenLayout layout = ui::screenLayout(object);
+        const ui::Rect& rect = layout.rect;
+        const float unit = layout.unit.y;
+
+        const ui::Button* button = nullptr;
+        const ui::Slider* slider = nullptr;
+        const ui::Toggle* toggle = nullptr;
+        const ui::Image* image = nullptr;
+        const ui::Text* label = nullptr;
+        for (const auto& behaviour : object.behaviours()) {
+            const Behaviour* b = behaviour.get();
+            if (!b->enabled() || b->isDestroyed()) {
+                continue;
+            }
+            if (!button)
+                button = dynamic_cast<const ui::Button*>(b);
+            if (!slider)
+                slider = dynamic_cast<const ui::Slider*>(b);
+            if (!toggle)
+                toggle = dynamic_cast<const ui::Toggle*>(b);
+            if (!image)
+                image = dynamic_cast<const ui::Image*>(b);
+            if (!label)
+                label = dynamic_cast<const ui::Text*>(b);
+        }
+        const bool held = isPressed(object);
+
+        if (image) {
+            Color stateTint{1.0f};
+            if (button) {
+                stateTint = !button->interactable ? kDisabledTint : held ? kPressedTint : stateTint;
+            } else if ((toggle && !toggle->interactable) || (slider && !slider->interactable)) {
+                stateTint = kDisabledTint;
+            }
+            drawImage(*image, rect, unit, stateTint);
+        }
+        if (slider) {
+            drawSlider(*slider, rect, held);
+        }
+        if (toggle) {
+            drawToggle(*toggle, rect, unit, held);
+        }
+        if (label) {
+            TextStyle style;
+            style.pixelSize = static_cast<float>(label->fontSize) * unit;
+            style.color = label->color;
+            style.alignment = label->alignment;
+            style.wrap = label->wrap;
+            style.effect = effectFor(label->color);
+            text(rect, label->text, style);
+        }
+        for (const auto& child : object.children()) {
+            drawObject(*child);
+        }
+    }
+
+    void collectCanvases(const SceneObject& object) {
+        if (!object.activeInHierarchy()) {
+            return;
+        }
+        if (auto canvas = object.component<ui::Canvas>(); canvas && canvas->enabled()) {
+            canvases.push_back(&object);
+            return;  // a canvas inside is an ordinary part of this one
+        }
+        for (const auto& child : object.children()) {
+            collectCanvases(*child);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The public face
+
+Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRendererDef def) {
+    auto state = std::make_unique<State>();
+
+    std::vector<std::filesystem::path> candidates;
+    if (!def.fontFile.empty()) {
+        candidates.push_back(def.fontFile);
+    } else {
+        if (!def.assetsDir.empty()) {
+            candidates.push_back(def.assetsDir / "fonts" / "DejaVuSans.ttf");
+        }
+        candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    }
+    std::string failures;
+    for (const auto& file : candidates) {
+        std::error_code ignored;
+        if (candidates.size() > 1 && file.is_absolute() &&
+            !std::filesystem::exists(file, ignored)) {
+            failures += fmt::format("{}{}: not found", failures.empty() ? "" : "; ", file.string());
+            continue;
+        }
+        auto loaded = Font::load(file);
+        if (loaded) {
+            state->font = std::move(loaded).value();
+            break;
+        }
+        failures += (failures.empty() ? "" : "; ") + loaded.error();
+    }
+    if (!state->font) {
+        return Error{"no interface font: " + failures};
+    }
+
+    auto program =
+        gl::buildProgram("interface", kVertexShader, kFragmentShader, gl::detectDialect());
+    if (!program) {
+        return Error{program.error()};
+    }
+    state->program = std::move(program).value();
+    state->screenUniform = state->program.uniform("uScreen");
+    state->textureUniform = state->program.uniform("uTexture");
+
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    state->vertexArray = gl::VertexArray(id);
+    glGenBuffers(1, &id);
+    state->vertexBuffer = gl::Buffer(id);
+    glBindVertexArray(state->vertexArray.id());
+    glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer.id());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &id);
+    state->atlasTexture = gl::Texture(id);
+    const ImageData& atlas = state->font->atlas();
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, atlas.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    state->font->takeDirtyRows();
+    state->uploadedRevision = state->font->atlasRevision();
+
+    state->vertices.reserve(6 * 2048);
+    state->batches.reserve(64);
+    if (gl::checkErrors("interface set-up")) {
+        return Error{"the interface drawer could not set up its GL objects"};
+    }
+    return std::unique_ptr<InterfaceRenderer>(new InterfaceRenderer(std::move(state)));
+}
+
+InterfaceRenderer::InterfaceRenderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+InterfaceRenderer::~InterfaceRenderer() = default;
+
+Font& InterfaceRenderer::font() {
+    return *state_->font;
+}
+int InterfaceRenderer::lastDrawCalls() const {
+    return state_->lastDrawCalls;
+}
+int InterfaceRenderer::lastQuads() const {
+    return state_->lastQuads;
+}
+
+void InterfaceRenderer::begin(glm::ivec2 framebufferSize) {
+    State& s = *state_;
+    s.screen = glm::max(framebufferSize, glm::ivec2(1));
+    s.vertices.clear();
+    s.batches.clear();
+    s.open = true;
+}
+
+void InterfaceRenderer::end() {
+    State& s = *state_;
+    s.open = false;
+    s.lastDrawCalls = 0;
+    s.lastQuads = static_cast<int>(s.vertices.size() / 6);
+    if (s.vertices.empty()) {
+        return;
+    }
+
+    if (s.font->atlasRevision() != s.uploadedRevision) {
+        const auto [first, last] = s.font->takeDirtyRows();
+        if (last > first) {
+            const ImageData& atlas = s.font->atlas();
+            glBindTexture(GL_TEXTURE_2D, s.atlasTexture.id());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.width, last - first, GL_RGBA,
+                            GL_UNSIGNED_BYTE, atlas.pixels.data() + first * atlas.width * 4);
+        }
+        s.uploadedRevision = s.font->atlasRevision();
+    }
+
+    s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    s.cullFace = glIsEnabled(GL_CULL_FACE);
+    s.blend = glIsEnabled(GL_BLEND);
+    s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, s.screen.x, s.screen.y);
+
+    s.program.use();
+    glUniform2f(s.screenUniform, static_cast<float>(s.screen.x), static_cast<float>(s.screen.y));
+    glUniform1i(s.textureUniform, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(s.vertexArray.id());
+    gl::uploadDynamic(s.vertexBuffer, s.vertexCapacity, GL_ARRAY_BUFFER, s.vertices.data(),
+                      s.vertices.size() * sizeof(Vertex));
+    for (const Batch& batch : s.batches) {
+        if (batch.count == 0) {
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        ++s.lastDrawCalls;
+    }
+    glBindVertexArray(0);
+
+    auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+    restore(GL_DEPTH_TEST, s.depthTest);
+    restore(GL_CULL_FACE, s.cullFace);
+    restore(GL_BLEND, s.blend);
+    restore(GL_SCISSOR_TEST, s.scissor);
+}
+
+void InterfaceRenderer::drawWorld(const World& world, glm::ivec2 framebufferSize,
+                                  const PressedControls& pressed) {
+    State& s = *state_;
+    begin(framebufferSize);
+    s.pressed = &pressed;
+    s.canvases.clear();
+    for (const auto& root : world.roots()) {
+        s.collectCanvases(*root);
+    }
+    std::stable_sort(
+        s.canvases.begin(), s.canvases.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->component<ui::Canvas>()->sortOrder < b->component<ui::Canvas>()->sortOrder;
+        });
+    for (const SceneObject* canvas : s.canvases) {
+        s.drawObject(*canvas);
+    }
+    s.pressed = nullptr;
+
+    for (const ui::DrawCommand& command : ui::drawCommands()) {
+        if (command.kind == ui::DrawCommand::Kind::Texture) {
+            drawTexture(command.rect, command.texture, command.tint);
+        } else {
+            TextStyle style;
+            style.pixelSize = static_cast<float>(command.style.fontSize);
+            style.color = times(command.style.textColor, command.tint);
+            style.alignment = command.style.alignment;
+            style.effect = effectFor(style.color);
+            drawText(command.rect, command.text, style);
+        }
+    }
+    end();
+}
+
+void InterfaceRenderer::drawRect(const ui::Rect& rect, Color color, float radius) {
+    state_->roundedRect(rect, radius, color, color, rect);
+}
+
+void InterfaceRenderer::drawPanel(const ui::Rect& rect, Color color, float radius) {
+    State& s = *state_;
+    s.shadow(rect, radius, std::max(4.0f, radius * 0.6f), 0.45f * color.w);
+    s.roundedRect(rect, radius, darker(color, 0.08f), lighter(color, 0.06f), rect);
+}
+
+void InterfaceRenderer::drawTexture(const ui::Rect& rect, std::string_view texture, Color tint) {
+    State& s = *state_;
+    if (texture.empty() || !render::textures().contains(texture)) {
+        return;
+    }
+    s.quad(s.textures.get(texture), rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0.0f,
+           0.0f, 1.0f, 1.0f, tint, tint);
+}
+
+void InterfaceRenderer::drawText(const ui::Rect& rect, std::string_view text,
+                                 const TextStyle& style) {
+    state_->text(rect, text, style);
+}
+
+Vec2 InterfaceRenderer::measureText(std::string_view text, float pixelSize, float maxWidth) {
+    State& s = *state_;
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 512);
+    s.font->breakLines(text, size, maxWidth, s.lines);
+    float width = 0.0f;
+    for (const TextLine& line : s.lines) {
+        width = std::max(width, line.width);
+    }
+    return {width,
+            std::round(s.font->metrics(size).lineHeight) * static_cast<float>(s.lines.size())};
+}
+
+}  // namespace engine::render
