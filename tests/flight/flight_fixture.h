@@ -27,6 +27,10 @@ using engine::physics::Rigidbody;
 /// Calls Move every physics tick, as the player's pilot component does.
 class TestPilot : public engine::Behaviour {
   public:
+    static void describe(engine::TypeBuilder<TestPilot>& type) {
+        type.field("plane", &TestPilot::plane).field("throttle", &TestPilot::throttle);
+    }
+
     Ref<AeroplaneController> plane;
     float roll = 0.0f;
     float pitch = 0.0f;
