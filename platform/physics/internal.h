@@ -119,6 +119,7 @@ struct BodyRecord {
     Quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     btVector3 preStepVelocity{0.0f, 0.0f, 0.0f};
     btVector3 preStepOrigin{0.0f, 0.0f, 0.0f};
+    btMatrix3x3 preStepBasis = btMatrix3x3::getIdentity();
 
     btTransform objectTransform() const { return body->getWorldTransform() * principal.inverse(); }
 };
@@ -192,7 +193,7 @@ struct PhysicsWorld::Impl {
     void ensureTopology();
     void syncBodies(float seconds);
     void syncColliders();
-    void applyForces();
+    void applyForces(float seconds);
     void solveWheels(float seconds);
     void writeBack();
     void deliverContacts();

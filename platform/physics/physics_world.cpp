@@ -710,7 +710,7 @@ void PhysicsWorld::Impl::step(float seconds) {
     syncStructure();
     syncBodies(seconds);
     syncColliders();
-    applyForces();
+    applyForces(seconds);
     solveWheels(seconds);
     // One fixed step of exactly `seconds`: Bullet's defaults would step 1/60 s and lose time.
     dynamics.stepSimulation(seconds, 1, seconds);
@@ -748,6 +748,7 @@ void PhysicsWorld::Impl::syncBodies(float seconds) {
         }
         record->preStepVelocity = body.getLinearVelocity();
         record->preStepOrigin = body.getWorldTransform().getOrigin();
+        record->preStepBasis = body.getWorldTransform().getBasis();
     }
 }
 
@@ -768,26 +769,23 @@ void PhysicsWorld::Impl::syncColliders() {
     }
 }
 
-void PhysicsWorld::Impl::applyForces() {
+void PhysicsWorld::Impl::applyForces(float seconds) {
     for (const auto& record : bodies) {
         Rigidbody& rigidbody = *record->rigidbody;
-        if (record->inWorld && !rigidbody.isKinematic) {
+        if (!record->inWorld) {
+            continue;  // kept until the body is simulated
+        }
+        if (!rigidbody.isKinematic) {
             btRigidBody& body = *record->body;
             const float mass = std::max(rigidbody.mass, 1e-6f);
             body.applyCentralForce(toBt(rigidbody.force_ + rigidbody.acceleration_ * mass));
-            btVector3 torque = toBt(rigidbody.torque_);
-            if (rigidbody.angularAcceleration_ != Vec3(0.0f)) {
-                const btMatrix3x3& basis = body.getWorldTransform().getBasis();
-                const btVector3 inverse = body.getInvInertiaDiagLocal();
-                const btVector3 inertia(inverse.x() > 0 ? 1.0f / inverse.x() : 0.0f,
-                                        inverse.y() > 0 ? 1.0f / inverse.y() : 0.0f,
-                                        inverse.z() > 0 ? 1.0f / inverse.z() : 0.0f);
-                torque += basis.scaled(inertia) * basis.transpose() *
-                          toBt(rigidbody.angularAcceleration_);
-            }
-            body.applyTorque(torque);
-        } else if (!record->inWorld) {
-            continue;  // kept until the body is simulated
+            // Torque goes straight into the angular velocity: Bullet would freeze an axis
+            // before turning torque through the inertia, which lets a tilted, uneven body
+            // spin about that axis anyway.
+            const btVector3 torque = toBt(rigidbody.torque_);
+            btVector3 spinUp = body.getInvInertiaTensorWorld() * torque * seconds;
+            spinUp += toBt(rigidbody.angularAcceleration_) * seconds;
+            body.setAngularVelocity(body.getAngularVelocity() + spinUp * body.getAngularFactor());
         }
         rigidbody.force_ = Vec3(0.0f);
         rigidbody.acceleration_ = Vec3(0.0f);
@@ -816,6 +814,13 @@ void PhysicsWorld::Impl::writeBack() {
             transform.setOrigin(origin);
             body.setWorldTransform(transform);
         }
+        body.setLinearVelocity(body.getLinearVelocity() * factor);
+        body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+        // Bullet renormalises the rotation every step; a body frozen in rotation keeps its own.
+        if (body.getAngularFactor().isZero() && !(transform.getBasis() == record->preStepBasis)) {
+            transform.setBasis(record->preStepBasis);
+            body.setWorldTransform(transform);
+        }
         if (rigidbody.maxAngularVelocity > 0.0f) {
             const btVector3 spin = body.getAngularVelocity();
             const float speed = spin.length();
@@ -823,10 +828,19 @@ void PhysicsWorld::Impl::writeBack() {
                 body.setAngularVelocity(spin * (rigidbody.maxAngularVelocity / speed));
             }
         }
+        // An unchanged pose is not written: a round trip through Bullet's matrices would
+        // move a resting or frozen object by rounding.
+        const bool moved = transform.getOrigin() != record->preStepOrigin;
+        const bool turned = !(transform.getBasis() == record->preStepBasis);
+        if (!moved && !turned) {
+            continue;
+        }
         const btTransform objectPose = transform * record->principal.inverse();
         Placement& placement = rigidbody.placement();
         placement.setPosition(toVec(objectPose.getOrigin()));
-        placement.setRotation(toQuat(objectPose.getRotation()));
+        if (turned) {
+            placement.setRotation(toQuat(objectPose.getRotation()));
+        }
         record->lastPosition = placement.position();
         record->lastRotation = placement.rotation();
     }
