@@ -45,10 +45,12 @@ float AeroplaneUserControl4Axis::startingThrottle(int mode, int levelno) {
 }
 
 void AeroplaneUserControl4Axis::onCreated() {
+    // The flight model first: a HUD reference the scene fills in late must not leave the pilot
+    // without an aircraft for good.
+    m_Aeroplane = object().component<AeroplaneController>();
     buttonscontroller->uppress = false;
     buttonscontroller->uppressRollRight = false;
     buttonscontroller->uppressRollLeft = false;
-    m_Aeroplane = object().component<AeroplaneController>();
 }
 
 void AeroplaneUserControl4Axis::onFirstFrame() {
