@@ -249,6 +249,9 @@ class ControlsWorld : public ::testing::Test {
         }
     }
     void runSeconds(float seconds) { runFrames(static_cast<int>(seconds / kStep + 0.5f)); }
+    /// Long enough for the throttle slider's search, which polls every 0.1 s, to find the
+    /// aircraft added after it.
+    void settle() { runSeconds(0.12f); }
 
     static Vec2 centre(const Ref<SceneObject>& object) { return engine::ui::screenCenter(*object); }
 
