@@ -1,3 +1,5 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -93,6 +95,8 @@ void PhysicsWorld::Impl::castRay(const Vec3& origin, const Vec3& direction, floa
     from = toBt(origin);
     to = toBt(origin + direction / length * reach);
     RayQuery query(layerMask, triggers == QueryTriggers::Collide, all, ignore);
+    // The default sub-simplex cast is off by millimetres; GJK lands on the surface.
+    query.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     dynamics.rayTest(from, to, query);
     out = std::move(query.hits);
     std::sort(out.begin(), out.end(), [](const RayHitRecord& a, const RayHitRecord& b) {

@@ -195,7 +195,7 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
                 const float inverse = state.inverseEffectiveMass(direction, contact.arm);
                 return inverse > kTiny ? 1.0f / inverse : 0.0f;
             };
-            contact.upMass = state.inverseEffectiveMass(contact.up, contact.arm);
+            contact.upMass = state.inverseEffectiveMass(contact.normal, contact.arm);
             contact.sideMass = effective(contact.sideways);
             contact.forwardMass = effective(contact.forward);
         }
@@ -206,12 +206,13 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
                 if (contact.softness > 0.0f) {
                     const btVector3 relative =
                         state.pointVelocity(contact.arm) - contact.groundVelocity;
-                    const float rate = relative.dot(contact.up);
+                    const float rate = relative.dot(contact.normal);
                     const float delta = -(rate + contact.bias * contact.error +
                                           contact.softness * contact.normalImpulse) /
                                         (contact.upMass + contact.softness);
                     const float total = std::max(0.0f, contact.normalImpulse + delta);
-                    state.applyImpulse(contact.up * (total - contact.normalImpulse), contact.arm);
+                    state.applyImpulse(contact.normal * (total - contact.normalImpulse),
+                                       contact.arm);
                     contact.normalImpulse = total;
                 }
                 const float sideLimit =
@@ -257,7 +258,7 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
             const WheelCollider& settings = *contact.wheel->wheel;
             const float radius = std::max(settings.radius, 1e-3f);
             const btVector3 impulse =
-                contact.up * contact.normalImpulse + contact.sideways * contact.sideImpulse +
+                contact.normal * contact.normalImpulse + contact.sideways * contact.sideImpulse +
                 contact.forward * (contact.driveImpulse + contact.brakeImpulse);
             if (contact.groundBody != nullptr && !contact.groundBody->isStaticOrKinematicObject()) {
                 contact.groundBody->applyImpulse(
