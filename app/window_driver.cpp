@@ -108,13 +108,6 @@ void WindowDriver::handleWindowEvent(const void* sdlEvent, Input& input) {
                     break;
             }
             break;
-        case SDL_KEYDOWN:
-            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
-                window_->setFullscreen(!window_->fullscreen());
-            } else if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F1) {
-                help_.toggle();
-            }
-            break;
         default:
             break;
     }
@@ -175,6 +168,14 @@ std::optional<float> WindowDriver::feedFrame(Input& input) {
 }
 
 void WindowDriver::drawInterface() {
+    // Read from the input, after every feed of the frame, so scripts reach them too.
+    const Input& in = input();
+    if (in.keyWentDown(Key::F1)) {
+        help_.toggle();
+    }
+    if (in.keyWentDown(Key::F11)) {
+        window_->setFullscreen(!window_->fullscreen());
+    }
     pressed_.clear();
     const ui::PointerDispatcher& dispatcher = runner_.pointerDispatcher();
     if (Ref<SceneObject> held = dispatcher.pressedObject(ui::kMousePointerId)) {

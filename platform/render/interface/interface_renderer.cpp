@@ -432,6 +432,11 @@ struct InterfaceRenderer::State {
             if (library) {
                 radialFill(textures.get(image.sprite), rect, amount, image.fillOrigin,
                            {0.0f, 0.0f, 1.0f, 1.0f}, color);
+            } else if (builtIn == BuiltIn::Circle || builtIn == BuiltIn::Rounded) {
+                // The rounded tile stretched whole: a pie of a disc, or of a rounded box.
+                const Vec4 uv = font->shapeUv(AtlasShape::RoundedTile);
+                radialFill(atlas(), rect, amount, image.fillOrigin, {uv.x, uv.w, uv.z, uv.y},
+                           color);
             } else {
                 const Vec4 uv = font->shapeUv(AtlasShape::White);
                 const float u = (uv.x + uv.z) * 0.5f;

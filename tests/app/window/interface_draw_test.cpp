@@ -1,0 +1,167 @@
+// The interface drawer seen through the pixels it leaves: texts land legibly where their
+// alignment puts them, and fill images cover the fraction they are filled to.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+#include "platform/device/device.h"
+#include "platform/render/interface/font.h"
+#include "platform/ui/ui.h"
+#include "tests/app/window/window_fixture.h"
+
+namespace engine::window::testing {
+namespace {
+
+using InterfaceDraw = WindowTest;
+
+TEST_F(InterfaceDraw, TextDrawsLegibleGlyphsInsideItsRectangleOnly) {
+    const ui::Rect box{40.0f, 60.0f, 240.0f, 80.0f};
+    render::TextStyle style;
+    style.pixelSize = 32.0f;
+    style.alignment = ui::TextAlignment::MiddleCenter;
+    style.effect = render::TextEffect::None;
+    beginBlack();
+    drawer->drawText(box, "HELLO", style);
+    endAndRead();
+
+    const Count all = brightPixels(box);
+    EXPECT_EQ(all.outside, 0);
+    // Five capitals at 32 px: strokes, not a blot and not nothing.
+    EXPECT_GT(all.inside, 300);
+    EXPECT_LT(all.inside, all.insideTotal / 4);
+
+    // Centred: the left and right thirds of the box stay dark, the middle holds the word.
+    const Count left = brightPixels({box.x, box.y, 50.0f, box.height});
+    const Count right = brightPixels({box.x + box.width - 50.0f, box.y, 50.0f, box.height});
+    EXPECT_EQ(left.inside, 0);
+    EXPECT_EQ(right.inside, 0);
+    // Glyphs sit between the baseline and the cap height: none in the top and bottom quarter.
+    EXPECT_EQ(brightPixels({box.x, box.y + box.height - 18.0f, box.width, 18.0f}).inside, 0);
+    EXPECT_EQ(brightPixels({box.x, box.y, box.width, 18.0f}).inside, 0);
+}
+
+TEST_F(InterfaceDraw, WrappedTextBreaksIntoLinesThatStayInTheBox) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fly through every ring", 120.0f, {"fly through", "every ring"}},
+        {"land  with\nthe gear down", 400.0f, {"land  with", "the gear down"}},
+        // A word wider than the line is cut between letters.
+        {"supercalifragilistic", 60.0f, {}},
+    };
+    std::vector<render::TextLine> lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        drawer->font().breakLines(text, 20, c.width, lines);
+        std::string joined;
+        for (const render::TextLine& line : lines) {
+            EXPECT_LE(line.width, c.width);
+            joined += text.substr(line.begin, line.end - line.begin);
+            if (!c.lines.empty()) {
+                EXPECT_EQ(text.substr(line.begin, line.end - line.begin),
+                          c.lines[&line - lines.data()]);
+            }
+        }
+        if (c.lines.empty()) {
+            EXPECT_GE(lines.size(), 3u);
+            EXPECT_EQ(joined, text);
+        } else {
+            EXPECT_EQ(lines.size(), c.lines.size());
+        }
+    }
+
+    const ui::Rect box{20.0f, 20.0f, 120.0f, 160.0f};
+    render::TextStyle style;
+    style.pixelSize = 20.0f;
+    style.effect = render::TextEffect::None;
+    beginBlack();
+    drawer->drawText(box, "fly through every ring", style);
+    endAndRead();
+    EXPECT_EQ(brightPixels(box).outside, 0);
+}
+
+TEST_F(InterfaceDraw, FillImagesCoverTheFractionTheyAreFilledTo) {
+    struct Case {
+        ui::FillMethod method;
+        float amount;
+        int origin;
+        const char* name;
+    };
+    const Case cases[] = {
+        {ui::FillMethod::Horizontal, 0.25f, 0, "horizontal from the left"},
+        {ui::FillMethod::Horizontal, 0.6f, 1, "horizontal from the right"},
+        {ui::FillMethod::Vertical, 0.5f, 0, "vertical from the bottom"},
+        {ui::FillMethod::Radial, 0.25f, 2, "radial, a quarter from the top"},
+        {ui::FillMethod::Radial, 0.7f, 0, "radial, most from the bottom"},
+        {ui::FillMethod::None, 0.3f, 0, "no fill draws it whole"},
+    };
+    device().setScreenSize(window->drawableSize());
+    ui::registerComponents();
+    World world;
+    Ref<SceneObject> canvas = world.createObject("Canvas");
+    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    Ref<SceneObject> object = world.createObject("Bar", canvas.get());
+    Ref<ui::RectBox> box = object->addComponent<ui::RectBox>();
+    box->sizeDelta = {160.0f, 120.0f};
+    Ref<ui::Image> image = object->addComponent<ui::Image>();
+    const ui::Rect rect = ui::screenRect(*object);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->fillMethod = c.method;
+        image->setFillAmount(c.amount);
+        image->fillOrigin = c.origin;
+        window->beginFrame();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawer->drawWorld(world, window->drawableSize());
+        frame = window->readPixels();
+        const Count count = brightPixels(rect);
+        const float expected = c.method == ui::FillMethod::None ? 1.0f : c.amount;
+        EXPECT_NEAR(static_cast<float>(count.inside) / count.insideTotal, expected, 0.02f);
+        EXPECT_EQ(count.outside, 0);
+    }
+    // The fill grows from its origin: from the right, the left part stays dark.
+    image->fillMethod = ui::FillMethod::Horizontal;
+    image->fillOrigin = 1;
+    image->setFillAmount(0.5f);
+    window->beginFrame();
+    drawer->drawWorld(world, window->drawableSize());
+    frame = window->readPixels();
+    EXPECT_EQ(brightPixels({rect.x, rect.y, rect.width * 0.45f, rect.height}).inside, 0);
+    device().setScreenSize({1280, 720});
+}
+
+TEST_F(InterfaceDraw, ControlsAndTextsOfACanvasGoOutInFewDrawCalls) {
+    device().setScreenSize(window->drawableSize());
+    ui::registerComponents();
+    World world;
+    Ref<SceneObject> canvas = world.createObject("Canvas");
+    canvas->addComponent<ui::Canvas>();
+    for (int i = 0; i < 20; ++i) {
+        Ref<SceneObject> button = world.createObject("Button", canvas.get());
+        button->addComponent<ui::RectBox>()->anchoredPosition = {i * 10.0f - 100.0f, 0.0f};
+        button->addComponent<ui::Image>()->sprite = "ui/button";
+        button->addComponent<ui::Button>();
+        Ref<SceneObject> label = world.createObject("Label", button.get());
+        label->addComponent<ui::Text>()->text = "OK";
+    }
+    Ref<SceneObject> slider = world.createObject("Slider", canvas.get());
+    slider->addComponent<ui::RectBox>();
+    slider->addComponent<ui::Slider>();
+    window->beginFrame();
+    drawer->drawWorld(world, window->drawableSize());
+    // Shapes and glyphs share one atlas: one batch however many controls there are.
+    EXPECT_EQ(drawer->lastDrawCalls(), 1);
+    EXPECT_GT(drawer->lastQuads(), 20 * 9);
+    device().setScreenSize({1280, 720});
+}
+
+}  // namespace
+}  // namespace engine::window::testing
