@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/controls.h"
 #include "flight/flight.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio.h"
@@ -32,6 +33,7 @@ void registerAllComponents() {
     audio::registerComponents();
     audio::addGeneratedClips();
     contrail::registerFlightComponents();
+    contrail::registerControlsComponents();
 }
 
 std::filesystem::path defaultAssetsDir() {
