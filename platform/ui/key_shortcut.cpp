@@ -129,6 +129,13 @@ std::string KeyShortcut::bindingText() const {
     return raise.empty() ? lower : raise + ", " + lower;
 }
 
+SceneObject* KeyShortcut::heldControl() const {
+    if (!held_) {
+        return nullptr;
+    }
+    return receiver_ ? receiver_.get() : &object();
+}
+
 void KeyShortcut::onCreated() {
     // Warned once here; the keys themselves are read each frame, so code may rebind them.
     warnIfUnknown(key, object(), "key");
@@ -189,6 +196,7 @@ void KeyShortcut::press() {
     held_ = true;
     pressed_.clear();
     SceneObject* receiver = receiverFrom(object());
+    receiver_ = receiver ? Ref<SceneObject>(receiver) : Ref<SceneObject>();
     if (receiver == nullptr) {
         return;
     }

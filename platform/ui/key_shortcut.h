@@ -27,9 +27,12 @@ class KeyShortcut : public Behaviour {
 
     /// True while this shortcut holds its control down (or, on a slider, moves it).
     bool held() const { return held_; }
+    /// The control this shortcut holds down now (its object, or the control above it), for
+    /// the pressed look; null when not held.
+    SceneObject* heldControl() const;
     /// What the help lists: `label`, else the object's name.
     std::string displayLabel() const;
-    /// The bindings as a player reads them: "Space", "Space / pad A", "W / S, pad RT / LT".
+    /// The bindings as a player reads them: "Space", "Space / pad A", "W / pad RT, S / pad LT".
     std::string bindingText() const;
     /// The key parsed from `key`; empty when none or unknown.
     std::optional<Key> parsedKey() const;
@@ -64,6 +67,7 @@ class KeyShortcut : public Behaviour {
     /// Slider movement not yet taken up by the value (whole-number sliders step by 1).
     float pending_ = 0.0f;
     std::vector<Ref<Behaviour>> pressed_;
+    Ref<SceneObject> receiver_;
 };
 
 }  // namespace engine::ui
