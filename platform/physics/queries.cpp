@@ -268,6 +268,9 @@ void PhysicsWorld::Impl::deliverContacts() {
     // Callbacks may destroy objects or colliders; everything they need is copied by now.
     for (const Delivery& delivery : deliveries) {
         if (SceneObject* target = delivery.to.get()) {
+            // The world's dispatch goes on through the object's behaviours after one of them
+            // destroyed it; holding the object keeps that walk on live memory.
+            const std::shared_ptr<Referenceable> keep = target->shared_from_this();
             if (delivery.trigger) {
                 world->dispatchTriggerEntered(*target, delivery.contact);
             } else {
