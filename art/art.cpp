@@ -1,0 +1,46 @@
+#include "art/art.h"
+
+#include <chrono>
+
+#include "art/aircraft.h"
+#include "art/scenery.h"
+#include "art/textures.h"
+#include "platform/core/log.h"
+#include "platform/render/image.h"
+#include "platform/render/mesh.h"
+
+namespace contrail::art {
+
+BuildReport registerAll() {
+    const auto start = std::chrono::steady_clock::now();
+    BuildReport report;
+    auto addMeshes = [&](std::vector<std::pair<std::string, engine::render::MeshData>> list) {
+        for (auto& [name, mesh] : list) {
+            report.triangles += mesh.triangleCount();
+            if (auto added = engine::render::meshes().add(name, std::move(mesh)); !added) {
+                report.errors.push_back(name + ": " + added.error());
+            } else {
+                ++report.meshes;
+            }
+        }
+    };
+    addMeshes(buildAircraftMeshes());
+    addMeshes(buildSceneryMeshes());
+    for (auto& [name, image] : buildTextures()) {
+        if (auto added = engine::render::textures().add(name, std::move(image)); !added) {
+            report.errors.push_back(name + ": " + added.error());
+        } else {
+            ++report.textures;
+        }
+    }
+    report.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (const std::string& error : report.errors) {
+        engine::log::error("art", "refused {}", error);
+    }
+    engine::log::info("art", "{} meshes ({} triangles) and {} textures in {:.1f} ms", report.meshes,
+                      report.triangles, report.textures, report.milliseconds);
+    return report;
+}
+
+}  // namespace contrail::art
