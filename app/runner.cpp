@@ -9,6 +9,7 @@
 #include "platform/audio/generated_clips.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/template_library.h"
@@ -29,6 +30,7 @@ struct Runner::SceneFiles {
 
 void registerAllComponents() {
     ui::registerComponents();
+    physics::registerComponents();
     render::registerComponents();
     audio::registerComponents();
     audio::addGeneratedClips();
@@ -96,6 +98,7 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
 
     registerAllComponents();
     world_ = std::make_unique<World>();
+    physics_ = std::make_unique<physics::PhysicsWorld>(*world_);
     sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
     world_->setSceneSource(&sceneFiles_->source);
     dispatcher_ = &ui::installPointerInput(*world_);

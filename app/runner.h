@@ -21,6 +21,10 @@ class Store;
 class Analytics;
 }  // namespace engine
 
+namespace engine::physics {
+class PhysicsWorld;
+}  // namespace engine::physics
+
 namespace engine::ui {
 class PointerDispatcher;
 }
@@ -123,6 +127,7 @@ class Runner {
     std::unique_ptr<Analytics> previousAnalytics_;
     bool logFileOpen_ = false;
     std::unique_ptr<World> world_;
+    std::unique_ptr<physics::PhysicsWorld> physics_;
     std::unique_ptr<SceneFiles> sceneFiles_;
     std::vector<std::function<void(Input&)>> queued_;
     FrameDriver* driver_ = nullptr;
