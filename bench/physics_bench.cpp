@@ -1,6 +1,6 @@
 // Cost of the physics layer: a ground, a runway and aircraft-like bodies (four colliders and
 // three wheels each) driven every tick by forces, torques and drag writes as the flight model
-// does. One tick with one aircraft, and 1000 ticks with five.
+// does. One tick with one aircraft (alone, and among 300 buildings), and 1000 ticks with five.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -61,13 +61,20 @@ void addAircraft(World& world, const Vec3& position) {
 }
 
 struct Airfield {
-    explicit Airfield(int aircraft) {
+    explicit Airfield(int aircraft, int buildings = 0) {
         Ref<SceneObject> ground = world.createObject("Ground");
         ground->placement().setPosition({0, -0.5f, 0});
         ground->addComponent<BoxCollider>()->size = {4000, 1, 4000};
         Ref<SceneObject> runway = world.createObject("LandingRunways");
         runway->placement().setPosition({0, 0.05f, 0});
         runway->addComponent<BoxCollider>()->size = {60, 0.1f, 2000};
+        // Scenery around the field, as a mission scene has it: static boxes off the runway.
+        for (int i = 0; i < buildings; ++i) {
+            Ref<SceneObject> building = world.createObject("Building");
+            building->placement().setPosition({100.0f + 30.0f * static_cast<float>(i % 20), 10,
+                                               40.0f * static_cast<float>(i / 20)});
+            building->addComponent<BoxCollider>()->size = {20, 20, 20};
+        }
         for (int i = 0; i < aircraft; ++i) {
             addAircraft(world, {12.0f * static_cast<float>(i) - 24.0f, 1.4f, 0});
         }
@@ -81,7 +88,7 @@ struct Airfield {
 };
 
 void onePhysicsTick(benchmark::State& state) {
-    Airfield field(1);
+    Airfield field(1, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         field.world.runFrame(kStep);  // one physics tick per frame
     }
@@ -89,7 +96,8 @@ void onePhysicsTick(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(field.physics.colliderCount());
     state.counters["wheels"] = static_cast<double>(field.physics.wheelCount());
 }
-BENCHMARK(onePhysicsTick)->Unit(benchmark::kMicrosecond);
+// The argument is the number of static buildings around the field.
+BENCHMARK(onePhysicsTick)->Arg(0)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void thousandTicksFiveAircraft(benchmark::State& state) {
     for (auto _ : state) {
