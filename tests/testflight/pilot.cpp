@@ -1,0 +1,390 @@
+#include "pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "flight/aeroplane_controller.h"
+#include "flight/landing_gear.h"
+#include "flight/wheel_trigger.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/layout.h"
+
+namespace testflight {
+
+using engine::Vec3;
+
+namespace {
+
+// Finger ids as the phone numbers them: the left thumb on the buttons, the right one on the
+// throttle.
+constexpr int kLeftThumb = 1;
+constexpr int kRightThumb = 2;
+constexpr float kDegrees = 57.29578f;
+
+float wrap180(float degrees) {
+    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    if (degrees < 0.0f) {
+        degrees += 360.0f;
+    }
+    return degrees - 180.0f;
+}
+
+}  // namespace
+
+std::string FlightLog::summary() const {
+    std::string text = fmt::format(
+        "highest {:.0f}, took off {}, turned back {}, gear closed {} (at {:.0f} high, {:.0f} "
+        "away), opened again {} (at {:.0f} high, {:.0f} away), touched down {}",
+        highest, tookOff, turnedBack, gearClosed, closedHeight, closedDistance, gearOpenedAgain,
+        openedHeight, openedDistance, touchedDown);
+    for (const std::string& line : events) {
+        text += "\n  " + line;
+    }
+    return text;
+}
+
+Pilot::Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircraft,
+             FlightPlan plan)
+    : runner_(runner), aircraft_(std::move(aircraft)), plan_(plan) {
+    engine::World& world = runner_.world();
+    runway_ = world.findByName("LandingRunways");
+    marker_ = plane().object().component<contrail::LandingGear>()->runwayLanding;
+    throttle_ = world.findByPath("Canvas/Throttle");
+    buttons_[static_cast<int>(Button::Pull)] = world.findByPath("Canvas/Controls/btn1");
+    buttons_[static_cast<int>(Button::Push)] = world.findByPath("Canvas/Controls/btn2");
+    buttons_[static_cast<int>(Button::Left)] = world.findByPath("Canvas/Controls/btn3");
+    buttons_[static_cast<int>(Button::Right)] = world.findByPath("Canvas/Controls/btn4");
+    lastNoseUp_ = noseUp();
+    lastBank_ = bank();
+    startHeight_ = aircraft_->placement().position().y;
+}
+
+contrail::AeroplaneController& Pilot::plane() const {
+    return *aircraft_->component<contrail::AeroplaneController>();
+}
+
+contrail::LandingGear& Pilot::gear() const {
+    return *aircraft_->component<contrail::LandingGear>();
+}
+
+float Pilot::forwardSpeed() const {
+    return plane().ForwardSpeed();
+}
+
+float Pilot::heading() const {
+    Vec3 forward = aircraft_->placement().forward();
+    float degrees = std::atan2(forward.x, forward.z) * kDegrees;
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+float Pilot::noseUp() const {
+    return -plane().PitchAngle() * kDegrees;
+}
+
+float Pilot::bank() const {
+    return plane().RollAngle() * kDegrees;
+}
+
+void Pilot::note(const std::string& what) {
+    Vec3 at = aircraft_->placement().position();
+    log_.events.push_back(
+        fmt::format("{:6.1f} s  {} at ({:.0f}, {:.0f}, {:.0f}), speed {:.1f}, "
+                    "heading {:.0f}, nose {:.1f}, bank {:.1f}, throttle {:.2f}",
+                    engine::time().now(), what, at.x, at.y, at.z, forwardSpeed(), heading(),
+                    noseUp(), bank(), plane().Throttle()));
+}
+
+bool Pilot::allWheelsOnRunway() const {
+    auto wheels = aircraft_->componentsInChildren<engine::physics::WheelCollider>();
+    if (wheels.empty()) {
+        return false;
+    }
+    for (const auto& wheel : wheels) {
+        engine::physics::WheelHit hit;
+        if (!wheel->getGroundHit(hit) || !hit.object ||
+            hit.object->name().find(contrail::WheelTrigger::kRunwayName) == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Pilot::wheelReport() const {
+    std::string text;
+    for (const auto& wheel : aircraft_->componentsInChildren<engine::physics::WheelCollider>()) {
+        engine::physics::WheelHit hit;
+        engine::Vec3 top = wheel->placement().position();
+        text += fmt::format(
+            "{} (top {:.2f} {:.2f} {:.2f}) on {}; ", wheel->object().name(), top.x, top.y, top.z,
+            wheel->getGroundHit(hit) && hit.object ? hit.object->name() : std::string("nothing"));
+    }
+    return text;
+}
+
+bool Pilot::anyWheelDown() const {
+    for (const auto& wheel : aircraft_->componentsInChildren<engine::physics::WheelCollider>()) {
+        if (wheel->isGrounded()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The thumbs
+// ---------------------------------------------------------------------------------------------
+
+void Pilot::setThrottle(float sliderValue) {
+    sliderWanted_ = std::clamp(sliderValue, 0.0f, 1.0f);
+}
+
+void Pilot::thumbs() {
+    // One change per frame and thumb, as fingers go: lift from one button, then press the next.
+    if (held_ != wanted_) {
+        if (held_ != Button::None) {
+            engine::Vec2 at = engine::ui::screenCenter(*buttons_[static_cast<int>(held_)]);
+            runner_.queueInput([at](engine::Input& input) { input.touchUp(kLeftThumb, at); });
+            held_ = Button::None;
+        } else {
+            engine::Vec2 at = engine::ui::screenCenter(*buttons_[static_cast<int>(wanted_)]);
+            runner_.queueInput([at](engine::Input& input) { input.touchDown(kLeftThumb, at); });
+            held_ = wanted_;
+            everPressedPitch_ |= held_ == Button::Pull || held_ == Button::Push;
+        }
+    }
+    // The slider jumps to where the thumb goes down along it; the thumb lifts a frame later.
+    engine::ui::Rect track = engine::ui::screenRect(*throttle_);
+    engine::Vec2 at{track.x + track.width * 0.5f, track.y + sliderWanted_ * track.height};
+    if (throttleFingerFrames_ > 0) {
+        runner_.queueInput([at](engine::Input& input) { input.touchUp(kRightThumb, at); });
+        throttleFingerFrames_ = 0;
+    } else if (std::fabs(throttle_->component<engine::ui::Slider>()->value() - sliderWanted_) >
+               0.02f) {
+        runner_.queueInput([at](engine::Input& input) { input.touchDown(kRightThumb, at); });
+        throttleFingerFrames_ = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handling: attitude by holding buttons
+// ---------------------------------------------------------------------------------------------
+
+void Pilot::flyAttitude(float wantedPitch, float wantedBank) {
+    // Released, the roll buttons level the wings; held, they ask for a steep bank and a climb.
+    // So a bank is held by pressing again each time it has sagged, and the pitch buttons get
+    // the thumb whenever the wings are where they should be.
+    const float bankAhead = bank() + bankRate_ * 0.35f;
+    if (wantedBank > 2.0f && bankAhead < wantedBank - 1.5f) {
+        wanted_ = Button::Right;
+        return;
+    }
+    if (wantedBank < -2.0f && bankAhead > wantedBank + 1.5f) {
+        wanted_ = Button::Left;
+        return;
+    }
+    // After the first pitch button the resting attitude is a gentle climb; before it, level.
+    const float resting = everPressedPitch_ ? 24.0f : 0.0f;
+    const float pitchAhead = noseUp() + pitchRate_ * 0.3f;
+    if (pitchAhead > wantedPitch + 1.0f && resting > wantedPitch - 1.0f) {
+        wanted_ = Button::Push;
+    } else if (pitchAhead < wantedPitch - 1.0f && resting < wantedPitch + 1.0f) {
+        wanted_ = Button::Pull;
+    } else if (!everPressedPitch_ && wantedPitch > 2.0f) {
+        wanted_ = Button::Pull;  // the first press and release sets up the resting climb
+    } else {
+        wanted_ = Button::None;
+    }
+}
+
+void Pilot::watchGear() {
+    const Vec3 at = aircraft_->placement().position();
+    const float distance = glm::distance(at, marker_->placement().position());
+    if (!log_.gearClosed && gear().m_State == contrail::GearState::Close) {
+        log_.gearClosed = true;
+        log_.closedHeight = at.y;
+        log_.closedDistance = distance;
+        note("gear closed");
+    }
+    if (log_.gearClosed && !log_.gearOpenedAgain && gear().m_State == contrail::GearState::Open) {
+        log_.gearOpenedAgain = true;
+        log_.openedHeight = at.y;
+        log_.openedDistance = distance;
+        note("gear opened");
+    }
+}
+
+void Pilot::step() {
+    const float dt = runner_.def().frameDelta;
+    const float nose = noseUp();
+    const float roll = bank();
+    pitchRate_ = (nose - lastNoseUp_) / dt;
+    bankRate_ = wrap180(roll - lastBank_) / dt;
+    lastNoseUp_ = nose;
+    lastBank_ = roll;
+
+    const Vec3 at = aircraft_->placement().position();
+    const float ground = runway_->placement().position().y;
+    const float height = at.y - ground;
+    const float speed = forwardSpeed();
+    acceleration_ += ((speed - lastSpeed_) / dt - acceleration_) * 0.1f;
+    lastSpeed_ = speed;
+    log_.highest = std::max(log_.highest, at.y);
+    watchGear();
+
+    // The runway lies along z through x = 0: out along +z, back along -z.
+    auto steerTo = [&](float trackHeading) {
+        const float sign = trackHeading < 90.0f ? 1.0f : -1.0f;
+        const float crossTrack = sign * at.x;  // to the right of the track
+        Vec3 velocity = plane().body()->velocity();
+        const float crossSpeed = sign * velocity.x;
+        const float correction = std::clamp(crossTrack * 0.25f + crossSpeed * 1.5f, -40.0f, 40.0f);
+        const float error = wrap180(trackHeading - correction - heading());
+        return std::clamp(error * 1.5f, -plan_.turnBank, plan_.turnBank);
+    };
+    // The slider sets how fast the throttle moves, so the thumb aims the throttle at a setting
+    // that grows with the speed missing, and rests at the middle once there.
+    auto holdSpeed = [&](float wanted) {
+        const float aim =
+            std::clamp(0.55f + (wanted - speed) * 0.025f - acceleration_ * 0.08f, 0.05f, 1.0f);
+        setThrottle(std::clamp(0.5f + (aim - plane().Throttle()) * 2.0f, 0.2f, 1.0f));
+    };
+    auto pitchFor = [&](float wantedHeight, float slope) {
+        return std::clamp(slope + (wantedHeight - height) * 0.12f, -12.0f, 14.0f);
+    };
+
+    const double now = engine::time().now();
+    auto enter = [&](Phase next, const char* what) {
+        phase_ = next;
+        phaseStart_ = now;
+        note(what);
+    };
+
+    switch (phase_) {
+        case Phase::TakeOff:
+            setThrottle(1.0f);
+            wanted_ = Button::None;
+            if (at.y > startHeight_ + 12.0f) {
+                log_.tookOff = true;
+                enter(Phase::Climb, "lifted off");
+            }
+            break;
+        case Phase::Climb: {
+            holdSpeed(plan_.cruiseSpeed);
+            float wantedPitch = pitchFor(plan_.cruiseHeight, 0.0f);
+            if (speed < plan_.cruiseSpeed * 0.85f) {
+                wantedPitch = std::min(wantedPitch, 2.0f);  // trade no more speed for height
+            }
+            flyAttitude(wantedPitch, steerTo(0.0f));
+            if (std::hypot(at.x, at.z) > plan_.turnDistance && height > 100.0f) {
+                enter(Phase::Turn, "turning back");
+            }
+            break;
+        }
+        case Phase::Turn: {
+            holdSpeed(plan_.cruiseSpeed);
+            // A left turn, away from the sea on the right of the way out.
+            const float error = wrap180(runwayHeading_ - heading());
+            const float wantedBank = std::fabs(error) > 50.0f ? -plan_.turnBank : steerTo(180.0f);
+            flyAttitude(pitchFor(plan_.cruiseHeight, 0.0f), wantedBank);
+            if (std::fabs(error) < 20.0f) {
+                log_.turnedBack = true;
+                enter(Phase::Approach, "on the way back");
+            }
+            break;
+        }
+        case Phase::Approach: {
+            const float toTouchdown = at.z - plan_.touchdownOffset;
+            const float slope = std::tan(plan_.glideSlope / kDegrees);
+            const float glide = std::clamp(toTouchdown * slope, 0.0f, plan_.cruiseHeight);
+            // Level at cruise height until the glide path comes down to meet it.
+            const float descending = glide < plan_.cruiseHeight ? -plan_.glideSlope : 0.0f;
+            holdSpeed(glide < plan_.cruiseHeight ? plan_.approachSpeed : plan_.cruiseSpeed);
+            flyAttitude(pitchFor(glide, descending), steerTo(180.0f));
+            if (height < 7.0f && toTouchdown < 400.0f) {
+                enter(Phase::Flare, "flare");
+            }
+            break;
+        }
+        case Phase::Flare:
+            setThrottle(0.3f);
+            flyAttitude(std::clamp(1.0f + (2.0f - height) * 0.8f, -2.0f, 4.0f),
+                        std::clamp(steerTo(180.0f), -5.0f, 5.0f));
+            if (anyWheelDown()) {
+                log_.touchedDown = true;
+                enter(Phase::RollOut, "touched down");
+            }
+            break;
+        case Phase::RollOut:
+            // Throttle right down first; then the slider rests just below the middle, so the
+            // throttle stays at nothing while the normal drag slows the roll.
+            setThrottle(plane().Throttle() > 0.01f ? 0.0f : 0.45f);
+            wanted_ = Button::None;
+            if (speed < 2.0f && now - phaseStart_ > 3.0) {
+                enter(Phase::Done, "stopped");
+            }
+            break;
+        case Phase::Done:
+            wanted_ = Button::None;
+            break;
+    }
+    thumbs();
+}
+
+void Pilot::flyCircuit(double gameSeconds) {
+    note("brakes off");
+    const double end = engine::time().now() + gameSeconds;
+    // TESTFLIGHT_TRACE=1 prints the flight once a second, for tuning an aircraft.
+    const bool trace = std::getenv("TESTFLIGHT_TRACE") != nullptr;
+    double nextTrace = 0.0;
+    while (phase_ != Phase::Done && engine::time().now() < end) {
+        if (trace && engine::time().now() >= nextTrace) {
+            nextTrace += 1.0;
+            engine::Vec3 w = plane().body()->angularVelocity();
+            note(
+                fmt::format("phase {} held {} c {} in p{:.2f} r{:.2f} w ({:.2f} {:.2f} {:.2f}) "
+                            "aero {:.2f} pe {:.2f}",
+                            static_cast<int>(phase_), static_cast<int>(held_),
+                            plane().body()->constraints, plane().PitchInput(), plane().RollInput(),
+                            w.x, w.y, w.z, plane().m_AeroFactor, plane().m_PitchEffect));
+            fmt::print("{}\n", log_.events.back());
+            log_.events.pop_back();
+        }
+        step();
+        runner_.runFrame();
+    }
+    if (phase_ != Phase::Done) {
+        note("out of time");
+    }
+}
+
+bool Pilot::takeOffAndClimb(float height, double gameSeconds) {
+    note("brakes off");
+    const double end = engine::time().now() + gameSeconds;
+    while (engine::time().now() < end) {
+        const float at = aircraft_->placement().position().y;
+        if (at > height) {
+            note("climbed");
+            return true;
+        }
+        if (phase_ == Phase::TakeOff) {
+            step();
+        } else {
+            setThrottle(1.0f);
+            flyAttitude(10.0f, 0.0f);
+            thumbs();
+        }
+        runner_.runFrame();
+    }
+    note("out of time");
+    return false;
+}
+
+}  // namespace testflight

@@ -1,0 +1,117 @@
+// A scripted pilot for the test-flight scene. It flies with a player's two thumbs only: the
+// right one on the throttle slider, the left one on the four control buttons, each put down and
+// lifted through the input layer as a phone reports fingers. What it watches is what a player
+// sees on the screen (height, speed, attitude, where the runway is).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
+
+namespace contrail {
+class AeroplaneController;
+class LandingGear;
+}  // namespace contrail
+
+namespace testflight {
+
+/// How one aircraft is flown: heights, speeds and how firmly the pilot handles it.
+struct FlightPlan {
+    float cruiseHeight = 160.0f;
+    /// Speeds along the nose, units per second.
+    float cruiseSpeed = 70.0f;
+    float approachSpeed = 58.0f;
+    /// Bank the pilot holds in turns, degrees.
+    float turnBank = 30.0f;
+    /// Glide path, degrees below the horizon.
+    float glideSlope = 3.5f;
+    /// Where the wheels should meet the runway, along its length from its middle.
+    float touchdownOffset = 1050.0f;
+    /// Distance from the runway middle after which the pilot turns back.
+    float turnDistance = 4200.0f;
+};
+
+/// What happened during a flight, for the test's checks and its failure messages.
+struct FlightLog {
+    float highest = -1e9f;
+    bool tookOff = false;
+    bool turnedBack = false;
+    bool gearClosed = false;
+    bool gearOpenedAgain = false;
+    /// Height and runway distance when the gear closed and opened again.
+    float closedHeight = 0.0f, closedDistance = 0.0f;
+    float openedHeight = 0.0f, openedDistance = 0.0f;
+    bool touchedDown = false;
+    /// Everything the pilot thought worth noting, one line per event, for failure messages.
+    std::vector<std::string> events;
+    std::string summary() const;
+};
+
+class Pilot {
+  public:
+    /// Flies `aircraft` in the running scene of `runner`. The runway is the object named
+    /// "LandingRunways" (it lies along the world z axis) and the gear's marker is `marker`.
+    Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircraft, FlightPlan plan);
+
+    /// Take-off, climb, out beyond the turn distance, a 180° turn, approach, landing and
+    /// roll-out; returns when the aircraft has stopped or `gameSeconds` have passed.
+    void flyCircuit(double gameSeconds);
+    /// From the water: full throttle, lift off and climb to `height` (world y).
+    bool takeOffAndClimb(float height, double gameSeconds);
+
+    /// @name What the test checks afterwards
+    const FlightLog& log() const { return log_; }
+    /// Every wheel of the aircraft stands on an object whose name holds "LandingRunways".
+    bool allWheelsOnRunway() const;
+    bool anyWheelDown() const;
+    /// Where each wheel stands, for failure messages.
+    std::string wheelReport() const;
+    float forwardSpeed() const;
+    contrail::AeroplaneController& plane() const;
+    contrail::LandingGear& gear() const;
+
+  private:
+    enum class Phase { TakeOff, Climb, Turn, Approach, Flare, RollOut, Done };
+    enum class Button { None, Pull, Push, Left, Right };
+
+    void step();
+    void flyAttitude(float wantedPitch, float wantedBank);
+    void setThrottle(float sliderValue);
+    void thumbs();
+    void watchGear();
+    float heading() const;  // degrees 0..360, 0 along +z
+    float noseUp() const;   // degrees, nose above the horizon
+    float bank() const;     // degrees, right wing down positive
+    void note(const std::string& what);
+
+    engine::app::Runner& runner_;
+    engine::Ref<engine::SceneObject> aircraft_;
+    engine::Ref<engine::SceneObject> runway_;
+    engine::Ref<engine::SceneObject> marker_;
+    engine::Ref<engine::SceneObject> throttle_;
+    engine::Ref<engine::SceneObject> buttons_[5];
+    FlightPlan plan_;
+    FlightLog log_;
+    Phase phase_ = Phase::TakeOff;
+    double phaseStart_ = 0.0;
+    // The left thumb's button now and the one the pilot wants; the slider value asked for.
+    Button held_ = Button::None;
+    Button wanted_ = Button::None;
+    float sliderWanted_ = 0.5f;
+    int throttleFingerFrames_ = 0;
+    float lastNoseUp_ = 0.0f;
+    float lastBank_ = 0.0f;
+    float pitchRate_ = 0.0f;
+    float bankRate_ = 0.0f;
+    float runwayHeading_ = 180.0f;
+    bool everPressedPitch_ = false;
+    float startHeight_ = 0.0f;
+    float lastSpeed_ = 0.0f;
+    float acceleration_ = 0.0f;
+};
+
+}  // namespace testflight
