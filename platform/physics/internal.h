@@ -77,7 +77,6 @@ struct ColliderRecord {
     std::shared_ptr<MeshData> mesh;
     std::vector<float> heights;
     float volume = 0.0f;
-    bool terrain = false;
 
     // Placement in the simulation.
     BodyRecord* owner = nullptr;  // the body it moves with (triggers follow it)
@@ -87,6 +86,8 @@ struct ColliderRecord {
     // Static colliders and triggers have an object of their own.
     std::unique_ptr<btCollisionObject> object;
     btTransform lastTransform = btTransform::getIdentity();
+    // The parent when placed: moving under another parent may change the owner.
+    const SceneObject* parent = nullptr;
     // Body parts: pose relative to the body's object, as last built.
     btTransform partTransform = btTransform::getIdentity();
 };
@@ -98,6 +99,7 @@ struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
     std::uint64_t id = 0;
     int depth = 0;
+    const SceneObject* parent = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btRigidBody> body;
@@ -137,8 +139,6 @@ struct WheelRecord {
     float extension = 0.0f;  // suspension top to wheel centre, along -up
     float spin = 0.0f;       // radians per second, positive rolling forward
     float spinAngle = 0.0f;  // radians
-    Vec3 top{0.0f};
-    Vec3 down{0.0f, -1.0f, 0.0f};
 };
 
 /// A ray query's result before it becomes a RaycastHit.

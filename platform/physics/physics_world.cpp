@@ -456,6 +456,9 @@ void PhysicsWorld::Impl::syncStructure() {
         if (record->dirty) {
             continue;
         }
+        if (record->collider->object().parentPointer() != record->parent) {
+            topologyDirty = true;
+        }
         const internal::ShapeKey key = internal::shapeKeyOf(*record->collider, false);
         if (key.kind != record->key.kind || key.trigger != record->key.trigger ||
             key.convex != record->key.convex || key.numbers != record->key.numbers ||
@@ -469,6 +472,9 @@ void PhysicsWorld::Impl::syncStructure() {
     for (const auto& body : bodies) {
         if (!body->inWorld) {
             continue;
+        }
+        if (body->rigidbody->object().parentPointer() != body->parent) {
+            topologyDirty = true;
         }
         if (body->rigidbody->isKinematic != body->builtKinematic) {
             body->dirty = true;
@@ -500,6 +506,7 @@ void PhysicsWorld::Impl::ensureTopology() {
             BodyRecord* owner = terrain ? nullptr : ownerOf(record->collider->object());
             const bool meshSwitches = dynamic_cast<MeshCollider*>(record->collider) != nullptr &&
                                       record->builtOnBody != (owner != nullptr);
+            record->parent = record->collider->object().parentPointer();
             if (owner == record->owner && record->placed && !record->dirty && !meshSwitches) {
                 continue;
             }
@@ -532,6 +539,7 @@ void PhysicsWorld::Impl::ensureTopology() {
         writeOrder.clear();
         for (const auto& body : bodies) {
             body->depth = depthOf(body->rigidbody->object());
+            body->parent = body->rigidbody->object().parentPointer();
             writeOrder.push_back(body.get());
         }
         std::stable_sort(

@@ -102,7 +102,6 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& record, bool onBody) {
     record.mesh.reset();
     record.heights.clear();
     record.volume = 0.0f;
-    record.terrain = false;
     record.localOrigin = Vec3(0.0f);
     record.builtOnBody = onBody;
     record.key = internal::shapeKeyOf(*record.collider, true);
@@ -241,7 +240,6 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& record, bool onBody) {
         record.localOrigin = Vec3(static_cast<float>(field->columns - 1) * field->cellSize.x * 0.5f,
                                   0.5f * (lowest + highest),
                                   static_cast<float>(field->rows - 1) * field->cellSize.y * 0.5f);
-        record.terrain = true;
     }
 }
 

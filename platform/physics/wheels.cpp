@@ -102,12 +102,11 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
             const WheelCollider& settings = *wheel->wheel;
             const float radius = std::max(settings.radius, 1e-3f);
             const float travel = std::max(settings.suspensionDistance, 0.0f);
-            wheel->top = settings.placement().position();
-            wheel->down = -up;
+            const Vec3 top = settings.placement().position();
             btVector3 from;
             btVector3 to;
-            castRay(wheel->top, wheel->down, travel + radius, kDefaultRaycastLayers,
-                    QueryTriggers::Ignore, false, &body, hits, from, to);
+            castRay(top, -up, travel + radius, kDefaultRaycastLayers, QueryTriggers::Ignore, false,
+                    &body, hits, from, to);
             const float inertia = 0.5f * std::max(settings.mass, 1e-3f) * radius * radius;
             if (hits.empty()) {
                 wheel->grounded = false;
@@ -128,7 +127,7 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
             contact.wheel = wheel;
             contact.ground = hit.collider;
             contact.point = from.lerp(to, hit.fraction);
-            contact.arm = toBt(wheel->top) - center;
+            contact.arm = toBt(top) - center;
             contact.up = toBt(up);
             contact.normal = hit.normal.length2() > kTiny ? hit.normal.normalized() : contact.up;
             const Quat steer = glm::angleAxis(glm::radians(settings.steerAngle), axis::up);

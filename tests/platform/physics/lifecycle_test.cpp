@@ -143,6 +143,12 @@ TEST_F(PhysicsTest, ChangesWhileRunningRebuildTheBody) {
     ASSERT_TRUE(physics.raycast({2, 5, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.object->name(), "Pod");
     EXPECT_FALSE(hit.body);
+
+    // Moved under another body, a collider becomes part of it.
+    Ref<Rigidbody> tug = boxBody("Tug", {-5, 0, 0});
+    hit.object->setParent(&tug->object());
+    run(1);
+    EXPECT_EQ(hit.collider->attachedRigidbody(), tug);
 }
 
 TEST_F(PhysicsTest, AColliderTurnedIntoATriggerStopsPushing) {
