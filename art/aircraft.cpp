@@ -408,7 +408,7 @@ void jetlinerBody(MeshBuilder& b, const JetlinerStyle& st, bool wreck) {
     auto paint = [&](int bandOffset) {
         return [&, bandOffset](int band, int s) {
             const int bandIndex = band + bandOffset;
-            if (bandIndex == 1 && (s == 0 || s == 11 || s == 1 || s == 10)) {
+            if (bandIndex == 1 && (s == 1 || s == 10)) {
                 return glass;
             }
             if (s == 3 || s == 8) {
@@ -522,8 +522,7 @@ void medicBody(MeshBuilder& b, bool wreck) {
     auto paint = [&](int bandOffset) {
         return [&, bandOffset](int band, int s) {
             const int bandIndex = band + bandOffset;
-            if ((bandIndex == 1 && (s == 0 || s == 9 || s == 1 || s == 8)) ||
-                (bandIndex == 2 && (s == 1 || s == 8))) {
+            if (bandIndex == 1 && (s == 1 || s == 8)) {
                 return glass;
             }
             if (bandIndex == 0) {

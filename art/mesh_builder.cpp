@@ -215,8 +215,12 @@ void MeshBuilder::sweep(const std::vector<std::vector<Vec3>>& rings,
             const Vec3& bb = rings[corners[1][0]][corners[1][1]];
             const Vec3& cc = rings[corners[2][0]][corners[2][1]];
             const Vec3& d = rings[corners[3][0]][corners[3][1]];
-            const bool firstTriangle = glm::length(glm::cross(bb - a, cc - a)) > 1e-10f;
-            const bool secondTriangle = glm::length(glm::cross(cc - a, d - a)) > 1e-10f;
+            auto solid = [](const Vec3& p, const Vec3& q, const Vec3& r) {
+                const float scale = glm::dot(q - p, q - p) + glm::dot(r - p, r - p);
+                return glm::length(glm::cross(q - p, r - p)) > 1e-5f * scale;
+            };
+            const bool firstTriangle = solid(a, bb, cc);
+            const bool secondTriangle = solid(a, cc, d);
             if (firstTriangle) {
                 mesh_.indices.insert(mesh_.indices.end(), {ids[0], ids[1], ids[2]});
             }
@@ -292,12 +296,15 @@ void MeshBuilder::sphere(const Vec3& center, const Vec3& radii, int segments, in
     for (int r = 0; r <= ringCount; ++r) {
         const float polar =
             std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(ringCount);
+        // Poles exactly on the axis, so their slivers are recognised and dropped.
+        const bool pole = r == 0 || r == ringCount;
         std::vector<Vec3> ring;
         for (int s = 0; s < segments; ++s) {
             const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
-            ring.push_back(center + Vec3(std::sin(polar) * std::cos(a) * radii.x,
-                                         std::cos(polar) * radii.y,
-                                         std::sin(polar) * std::sin(a) * radii.z));
+            const float across = pole ? 0.0f : std::sin(polar);
+            const float height = r == 0 ? 1.0f : r == ringCount ? -1.0f : std::cos(polar);
+            ring.push_back(center + Vec3(across * std::cos(a) * radii.x, height * radii.y,
+                                         across * std::sin(a) * radii.z));
         }
         ringList.push_back(std::move(ring));
         centers.push_back(center);

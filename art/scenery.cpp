@@ -56,7 +56,11 @@ float rawHeight(float x, float z) {
     for (const Airfield& field : airfields()) {
         const float dx = std::max(std::abs(x - field.center.x) - field.halfSize.x, 0.0f);
         const float dz = std::max(std::abs(z - field.center.y) - field.halfSize.y, 0.0f);
-        flat = std::max(flat, 1.0f - smoothstep(0.0f, 500.0f, std::sqrt(dx * dx + dz * dz)));
+        // Level a cell and a half beyond the rectangle, so every grid cell that touches it has
+        // all four corners at 0 and the rectangle is flat as drawn, not only at the vertices.
+        const float margin = 1.5f * gridStep();
+        flat = std::max(flat,
+                        1.0f - smoothstep(margin, margin + 500.0f, std::sqrt(dx * dx + dz * dz)));
     }
     return h + (0.0f - h) * flat;
 }
@@ -86,7 +90,7 @@ float gridAt(int col, int row) {
 Color terrainColor(float height, float upness, std::uint32_t variation) {
     const float v = unit(variation);
     if (height < kSeaLevel + 1.5f) {
-        return shade(rgb(0xE9D8A0), 0.95f + 0.08f * v);
+        return shade(rgb(0xD9C48A), 0.95f + 0.08f * v);
     }
     if (upness < 0.82f && height > 25.0f) {
         return shade(rgb(0x9C8F7E), 0.9f + 0.15f * v);
@@ -95,12 +99,13 @@ Color terrainColor(float height, float upness, std::uint32_t variation) {
         return rgb(0xF4F6F8);
     }
     if (height > 130.0f) {
-        return shade(rgb(0x4C8F3A), 0.9f + 0.15f * v);
+        return shade(rgb(0x3A6E2C), 0.9f + 0.15f * v);
     }
     if (height < 2.0f && upness > 0.999f) {
-        return shade(rgb(0x86CC5A), 0.97f + 0.05f * v);
+        return shade(rgb(0x5E9A3C), 0.97f + 0.05f * v);
     }
-    const Color low = rgb(0x74C04C), high = rgb(0x5BA83F);
+    // Darker than they show: the sun and the sky light add up to more than white.
+    const Color low = rgb(0x58943A), high = rgb(0x3E7D2F);
     return shade(glm::mix(low, high, std::clamp(height / 130.0f, 0.0f, 1.0f)), 0.9f + 0.16f * v);
 }
 
@@ -414,6 +419,7 @@ MeshData carrierMesh() {
     b.sweep(
         rings, centers, [&](int, int s) { return s >= 1 && s <= 3 ? below : hull; }, false);
     b.cap(rings.front(), Vec3(0, 0, -1), hull);
+    b.cap(rings.back(), Vec3(0, 0, 1), hull);
     // The island, on the starboard side.
     const Color grey = rgb(0x8E98A2);
     b.box(Vec3(25.0f, kDeckHeight + 8.0f, 20.0f), Vec3(8.0f, 16.0f, 30.0f), grey);

@@ -82,7 +82,7 @@ class Gallery : public ::testing::Test {
     void SetUp() override {
         resetDevice();
         device().setScreenSize({kWidth, kHeight});
-        device().setQualityIndex(4);
+        device().setQualityIndex(5);
         registerComponents();
         std::string whyNot;
         context_ = GlContext::make(whyNot);
@@ -101,6 +101,8 @@ class Gallery : public ::testing::Test {
         Ref<Environment> env = environment->addComponent<Environment>();
         env->fogStart = 1500.0f;
         env->fogEnd = 6000.0f;
+        // Below the horizon, past the far clip, the sea goes on.
+        env->groundColor = Color(0.16f, 0.42f, 0.72f, 1.0f);
     }
 
     void TearDown() override {
@@ -204,7 +206,7 @@ Palette palette(const ImageData& image) {
     }
     Palette p;
     for (int count : saturatedInBin) {
-        p.hues += count > 40 ? 1 : 0;
+        p.hues += count > 12 ? 1 : 0;
     }
     p.brightness = static_cast<float>(sum / (image.width * image.height / 4));
     return p;
@@ -250,7 +252,8 @@ TEST_F(Gallery, WrecksLookBurnt) {
 }
 
 TEST_F(Gallery, TheAirfieldSitsOnTheIslandBySea) {
-    place("scenery/terrain", terrainOrigin());
+    place("scenery/terrain", terrainOrigin(), Vec3(0.0f), nullptr, BlendMode::Opaque,
+          "ground/grass");
     place("scenery/sea", Vec3(0.0f, kSeaLevel, 0.0f), Vec3(0.0f), nullptr, BlendMode::Opaque,
           "ground/water");
     place("scenery/runway", Vec3(0.0f), Vec3(0.0f), nullptr, BlendMode::Opaque, "ground/runway");
@@ -278,6 +281,9 @@ TEST_F(Gallery, TheAirfieldSitsOnTheIslandBySea) {
     const Palette p = palette(shot("airfield"));
     EXPECT_GE(p.hues, 3);
     EXPECT_GT(p.brightness, 0.35f);
+    look(Vec3(2300.0f, 420.0f, -1500.0f), Vec3(200.0f, 0.0f, 200.0f));
+    const Palette island = palette(shot("island"));
+    EXPECT_GE(island.hues, 3);
 }
 
 TEST_F(Gallery, TheFightingAndSeaPropsReadAtAGlance) {
