@@ -122,6 +122,8 @@ struct BodyRecord {
     btVector3 preStepVelocity{0.0f, 0.0f, 0.0f};
     btVector3 preStepOrigin{0.0f, 0.0f, 0.0f};
     btMatrix3x3 preStepBasis = btMatrix3x3::getIdentity();
+    // Radius of the sphere swept along long moves; 0 for a body without colliders.
+    float sweepRadius = 0.0f;
 
     btTransform objectTransform() const { return body->getWorldTransform() * principal.inverse(); }
 };
@@ -195,6 +197,7 @@ struct PhysicsWorld::Impl {
     void syncColliders();
     void applyForces(float seconds);
     void solveWheels(float seconds);
+    void sweep(internal::BodyRecord& record);
     void writeBack();
     void deliverContacts();
 

@@ -640,6 +640,17 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& record) {
         body.setCollisionShape(record.compound.get());
     }
 
+    // Aircraft cover several units a step; a sphere inside the body is swept along each long
+    // move so it cannot pass through thin scenery (Bullet sweeps only convex bodies itself).
+    record.sweepRadius = 0.0f;
+    if (!record.parts.empty()) {
+        btVector3 low;
+        btVector3 high;
+        record.compound->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 extent = high - low;
+        record.sweepRadius = 0.4f * std::max(extent[extent.minAxis()], 1e-3f);
+    }
+
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (rigidbody.isKinematic) {
@@ -802,6 +813,59 @@ void PhysicsWorld::Impl::applyForces(float seconds) {
     }
 }
 
+namespace {
+
+// The nearest solid thing a body's sphere meets on its way, leaving out the body itself,
+// triggers, and what the body's groups never collide with.
+struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
+    SweepQuery(const btRigidBody& body, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), body(body) {
+        m_collisionFilterGroup = body.getBroadphaseHandle()->m_collisionFilterGroup;
+        m_collisionFilterMask =
+            body.getBroadphaseHandle()->m_collisionFilterMask & ~internal::kGroupTrigger;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != &body && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorldSpace) override {
+        // Only surfaces met head-on stop the sweep, not ones it is leaving.
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                           result.m_hitNormalLocal;
+        if (!result.m_hitCollisionObject->hasContactResponse() ||
+            normal.dot(m_convexToWorld - m_convexFromWorld) >= 0.0f) {
+            return 1.0f;
+        }
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    const btRigidBody& body;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::sweep(BodyRecord& record) {
+    btRigidBody& body = *record.body;
+    const btVector3 from = record.preStepOrigin;
+    const btVector3 to = body.getWorldTransform().getOrigin();
+    const float travel = (to - from).length();
+    if (record.sweepRadius <= 0.0f || travel < 1.25f * record.sweepRadius) {
+        return;
+    }
+    btSphereShape ball(record.sweepRadius);
+    SweepQuery query(body, from, to);
+    dynamics.convexSweepTest(&ball, btTransform(btMatrix3x3::getIdentity(), from),
+                             btTransform(btMatrix3x3::getIdentity(), to), query);
+    if (query.hasHit() && query.m_closestHitFraction < 1.0f) {
+        // Stop where the sphere met the surface; the next step's contact takes it from there.
+        btTransform transform = body.getWorldTransform();
+        transform.setOrigin(from.lerp(to, query.m_closestHitFraction));
+        body.setWorldTransform(transform);
+        body.setInterpolationWorldTransform(transform);
+    }
+}
+
 void PhysicsWorld::Impl::writeBack() {
     for (BodyRecord* record : writeOrder) {
         Rigidbody& rigidbody = *record->rigidbody;
@@ -809,6 +873,7 @@ void PhysicsWorld::Impl::writeBack() {
             continue;
         }
         btRigidBody& body = *record->body;
+        sweep(*record);
         btTransform transform = body.getWorldTransform();
         // Frozen coordinates stay exactly where they were, whatever the solver's rounding.
         const btVector3& factor = body.getLinearFactor();

@@ -132,6 +132,18 @@ TEST_F(ContactTest, ALandingIsOneCollisionEntryWithPointsNormalAndImpactSpeed) {
     EXPECT_NEAR(felt.relativeVelocity.y, 5.4f, 0.3f);
 }
 
+TEST_F(ContactTest, AFastBodyDoesNotPassThroughAThinWall) {
+    // 400 units a second is 8 units a step, far more than the wall and the body are thick.
+    Ref<SceneObject> wall = staticBox("Wall", {0, 0, 20}, {20, 20, 0.2f});
+    wall->setTag("Building");
+    Aircraft plane = aircraft({0, 0, 0});
+    plane.body->setVelocity({0, 0, 400});
+    run(10);
+    ASSERT_EQ(plane.rootProbe->collisions.size(), 1u);
+    EXPECT_EQ(plane.rootProbe->collisions[0].otherTag, "Building");
+    EXPECT_LT(plane.root->placement().position().z, 20.0f);
+}
+
 TEST_F(ContactTest, ACallbackMayDestroyWhatItTouched) {
     physics.setGravity({0, -9.81f, 0});
     staticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
