@@ -43,4 +43,9 @@ BuildReport registerAll() {
     return report;
 }
 
+const BuildReport& ensureRegistered() {
+    static const BuildReport first = registerAll();
+    return first;
+}
+
 }  // namespace contrail::art

@@ -257,7 +257,7 @@ MeshData taxiwayMesh() {
 
 MeshData apronMesh() {
     MeshBuilder b;
-    b.box(Vec3(0.0f, -0.1f, 0.0f), Vec3(160.0f, 0.36f, 300.0f), rgb(0x9EA3A8), rgb(0xC3C7CB));
+    b.box(Vec3(0.0f, -0.1f, 0.0f), Vec3(160.0f, 0.36f, 300.0f), rgb(0x8E9398), rgb(0xA9AEB3));
     const Color line = rgb(0xFFD23F);
     for (int i = 0; i < 5; ++i) {
         const float z = -120.0f + 60.0f * static_cast<float>(i);
