@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "art/art.h"
+#include "art/physics_meshes.h"
 #include "controls/controls.h"
 #include "flight/flight.h"
 #include "platform/analytics/analytics.h"
@@ -31,6 +33,9 @@ struct Runner::SceneFiles {
 void registerAllComponents() {
     ui::registerComponents();
     physics::registerComponents();
+    // Scenes name meshes and textures that art builds in code; colliders read the same meshes.
+    contrail::art::ensureRegistered();
+    contrail::art::installPhysicsMeshes();
     render::registerComponents();
     audio::registerComponents();
     audio::addGeneratedClips();
