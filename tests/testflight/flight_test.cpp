@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "app/runner.h"
 #include "app/testflight_setup.h"
@@ -27,9 +28,25 @@ struct Flight {
     FlightPlan plan;
 };
 
+void PrintTo(const Flight& flight, std::ostream* out) {
+    *out << flight.name;
+}
+
 // Per aircraft: how a player would fly it (heights, speeds, bank in turns).
 const Flight kFlights[] = {
-    {0, "trainer", {.cruiseHeight = 160, .cruiseSpeed = 68, .approachSpeed = 57}},
+    {0,
+     "trainer",
+     {.cruiseHeight = 160, .cruiseSpeed = 68, .approachSpeed = 57, .turnDistance = 5500}},
+    {1,
+     "airliner",
+     {.cruiseHeight = 180, .cruiseSpeed = 82, .approachSpeed = 66, .turnDistance = 8500}},
+    {2,
+     "medic",
+     {.cruiseHeight = 170, .cruiseSpeed = 72, .approachSpeed = 60, .turnDistance = 7000}},
+    {3, "jet", {.cruiseHeight = 180, .cruiseSpeed = 90, .approachSpeed = 70, .turnDistance = 8500}},
+    {4,
+     "seaplane",
+     {.cruiseHeight = 160, .cruiseSpeed = 66, .approachSpeed = 56, .turnDistance = 6000}},
 };
 
 class TestFlight : public ::testing::TestWithParam<Flight> {
@@ -70,7 +87,7 @@ TEST_P(TestFlight, CircuitFromTheRunwayBackToIt) {
     engine::Ref<engine::SceneObject> aircraft = start(flight.plane);
     ASSERT_TRUE(aircraft);
     Pilot pilot(*runner_, aircraft, flight.plan);
-    pilot.flyCircuit(420.0);
+    pilot.flyCircuit(600.0);
     const auto& log = pilot.log();
     SCOPED_TRACE(log.summary());
     EXPECT_TRUE(log.tookOff);

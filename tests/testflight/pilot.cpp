@@ -303,7 +303,12 @@ void Pilot::step() {
         case Phase::Approach: {
             const float toTouchdown = at.z - plan_.touchdownOffset;
             const float slope = std::tan(plan_.glideSlope / kDegrees);
-            const float glide = std::clamp(toTouchdown * slope, 0.0f, plan_.cruiseHeight);
+            // Down the glide path only once lined up with the runway; until then at cruise height.
+            const bool linedUp =
+                std::fabs(at.x) < 150.0f && std::fabs(wrap180(180.0f - heading())) < 20.0f;
+            linedUp_ = linedUp_ || linedUp;
+            const float glide = linedUp_ ? std::clamp(toTouchdown * slope, 0.0f, plan_.cruiseHeight)
+                                         : plan_.cruiseHeight;
             // Level at cruise height until the glide path comes down to meet it.
             const float descending = glide < plan_.cruiseHeight ? -plan_.glideSlope : 0.0f;
             holdSpeed(glide < plan_.cruiseHeight ? plan_.approachSpeed : plan_.cruiseSpeed);

@@ -112,6 +112,7 @@ class Pilot {
     float startHeight_ = 0.0f;
     float lastSpeed_ = 0.0f;
     float acceleration_ = 0.0f;
+    bool linedUp_ = false;
 };
 
 }  // namespace testflight
