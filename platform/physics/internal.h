@@ -40,10 +40,11 @@ enum Group : int {
     kGroupDynamic = 1 << 1,
     kGroupKinematic = 1 << 2,
     kGroupTrigger = 1 << 3,
+    kGroupWheel = 1 << 4,  // a wheel's volume, which only triggers notice
 };
 
 // What a Bullet collision object's user pointer holds, told apart by its user index.
-enum class ObjectKind : int { Body = 1, Collider = 2 };
+enum class ObjectKind : int { Body = 1, Collider = 2, Wheel = 3 };
 
 struct BodyRecord;
 struct WheelRecord;
@@ -141,6 +142,9 @@ struct WheelRecord {
     float extension = 0.0f;  // suspension top to wheel centre, along -up
     float spin = 0.0f;       // radians per second, positive rolling forward
     float spinAngle = 0.0f;  // radians
+    // A sphere of the wheel's radius at its centre, so trigger volumes notice the wheel.
+    std::unique_ptr<btSphereShape> sphere;
+    std::unique_ptr<btCollisionObject> probe;
 };
 
 /// A ray query's result before it becomes a RaycastHit.
@@ -198,6 +202,7 @@ struct PhysicsWorld::Impl {
     void applyForces(float seconds);
     void solveWheels(float seconds);
     void sweep(internal::BodyRecord& record);
+    void placeWheelProbe(internal::WheelRecord& record, const Vec3& centre);
     void writeBack();
     void deliverContacts();
 
@@ -223,8 +228,11 @@ namespace internal {
 /// The physics world of an engine world, as the components find it.
 PhysicsWorld::Impl* implOf(const World* world);
 Ref<Rigidbody> bodyOf(const BodyRecord* record);
-/// The collider behind a Bullet object; `childIndex` picks the part of a body.
+/// The collider behind a Bullet object; `childIndex` picks the part of a body. Null for a
+/// wheel's volume.
 ColliderRecord* colliderAt(const btCollisionObject* object, int childIndex);
+/// The wheel behind a wheel's volume, or null.
+WheelRecord* wheelAt(const btCollisionObject* object);
 /// The shape fields of a collider; without the bulky ones (mesh name, heights) when asked.
 ShapeKey shapeKeyOf(const Collider& collider, bool withBulk);
 bool bulkMatches(const ShapeKey& key, const Collider& collider);

@@ -38,6 +38,10 @@ struct OverlapFilter : btOverlapFilterCallback {
         if (object->getUserIndex() == static_cast<int>(internal::ObjectKind::Body)) {
             return object->getUserPointer();
         }
+        if (const WheelRecord* wheel = internal::wheelAt(object)) {
+            return wheel->owner != nullptr ? static_cast<const void*>(wheel->owner)
+                                           : &wheel->wheel->object();
+        }
         const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
         if (record == nullptr) {
             return object;
@@ -138,7 +142,17 @@ ColliderRecord* internal::colliderAt(const btCollisionObject* object, int childI
         }
         return body->parts.size() == 1 ? body->parts.front() : nullptr;
     }
+    if (object->getUserIndex() != static_cast<int>(ObjectKind::Collider)) {
+        return nullptr;
+    }
     return static_cast<ColliderRecord*>(object->getUserPointer());
+}
+
+WheelRecord* internal::wheelAt(const btCollisionObject* object) {
+    if (object == nullptr || object->getUserIndex() != static_cast<int>(ObjectKind::Wheel)) {
+        return nullptr;
+    }
+    return static_cast<WheelRecord*>(object->getUserPointer());
 }
 
 BodyRecord* PhysicsWorld::Impl::ownerOf(const SceneObject& object) const {
@@ -292,6 +306,17 @@ void PhysicsWorld::Impl::attach(WheelCollider& wheel) {
     record->impl = this;
     record->id = nextId++;
     record->extension = wheel.suspensionDistance;
+    record->sphere = std::make_unique<btSphereShape>(std::max(wheel.radius, 1e-3f));
+    record->probe = std::make_unique<btCollisionObject>();
+    record->probe->setCollisionShape(record->sphere.get());
+    record->probe->setUserPointer(record.get());
+    record->probe->setUserIndex(static_cast<int>(internal::ObjectKind::Wheel));
+    record->probe->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    record->probe->setWorldTransform(poseOf(wheel.placement()));
+    dynamics.addCollisionObject(record->probe.get(), internal::kGroupWheel,
+                                internal::kGroupTrigger);
+    record->probe->forceActivationState(DISABLE_DEACTIVATION);
     WheelRecord::slot(wheel) = record.get();
     wheels.push_back(std::move(record));
     topologyDirty = true;
@@ -350,8 +375,23 @@ void PhysicsWorld::Impl::detach(WheelCollider& wheel) {
         auto& list = record->owner->wheels;
         list.erase(std::remove(list.begin(), list.end(), record), list.end());
     }
+    dynamics.removeCollisionObject(record->probe.get());
     WheelRecord::slot(wheel) = nullptr;
     eraseRecord(wheels, record);
+}
+
+void PhysicsWorld::Impl::placeWheelProbe(WheelRecord& record, const Vec3& centre) {
+    const float radius = std::max(record.wheel->radius, 1e-3f);
+    if (record.sphere->getRadius() != radius) {
+        // A resized wheel gets a new sphere; its pairs go with the old one.
+        dynamics.removeCollisionObject(record.probe.get());
+        record.sphere = std::make_unique<btSphereShape>(radius);
+        record.probe->setCollisionShape(record.sphere.get());
+        dynamics.addCollisionObject(record.probe.get(), internal::kGroupWheel,
+                                    internal::kGroupTrigger);
+        record.probe->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    record.probe->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), toBt(centre)));
 }
 
 void PhysicsWorld::Impl::releaseAll() {
@@ -370,6 +410,7 @@ void PhysicsWorld::Impl::releaseAll() {
         ColliderRecord::slot(*record->collider) = nullptr;
     }
     for (const auto& record : wheels) {
+        dynamics.removeCollisionObject(record->probe.get());
         WheelRecord::slot(*record->wheel) = nullptr;
     }
     writeOrder.clear();
@@ -437,8 +478,9 @@ void PhysicsWorld::Impl::place(ColliderRecord& record) {
         // Triggers count as moving, so they meet static colliders too.
         object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        dynamics.addCollisionObject(object.get(), internal::kGroupTrigger,
-                                    kAllGroups & ~internal::kGroupTrigger);
+        dynamics.addCollisionObject(
+            object.get(), internal::kGroupTrigger,
+            (kAllGroups & ~internal::kGroupTrigger) | internal::kGroupWheel);
         object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -772,6 +814,11 @@ void PhysicsWorld::Impl::syncBodies(float seconds) {
 }
 
 void PhysicsWorld::Impl::syncColliders() {
+    for (const auto& record : wheels) {
+        if (record->owner == nullptr) {
+            placeWheelProbe(*record, record->wheel->placement().position());
+        }
+    }
     for (const auto& record : colliders) {
         if (!record->object) {
             continue;

@@ -16,6 +16,7 @@ using internal::ColliderRecord;
 using internal::RayHitRecord;
 using internal::toBt;
 using internal::toVec;
+using internal::WheelRecord;
 
 namespace {
 
@@ -28,7 +29,8 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         : layerMask(layerMask), withTriggers(withTriggers), all(all), ignore(ignore) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (proxy->m_clientObject == ignore) {
+        if (proxy->m_clientObject == ignore ||
+            (proxy->m_collisionFilterGroup & internal::kGroupWheel) != 0) {
             return false;
         }
         return withTriggers || (proxy->m_collisionFilterGroup & internal::kGroupTrigger) == 0;
@@ -172,9 +174,29 @@ namespace {
 // any point for it; the gap keeps resting contacts from re-entering every few steps.
 constexpr float kTouchDistance = 0.001f;
 
+// One side of a contact: a collider, or a wheel inside a trigger.
+struct Party {
+    std::uint64_t id = 0;
+    Behaviour* component = nullptr;
+    BodyRecord* owner = nullptr;
+    bool trigger = false;
+};
+
+bool partyAt(const btCollisionObject* object, int childIndex, Party& out) {
+    if (ColliderRecord* collider = internal::colliderAt(object, childIndex)) {
+        out = {collider->id, collider->collider, collider->owner, collider->collider->isTrigger};
+        return true;
+    }
+    if (WheelRecord* wheel = internal::wheelAt(object)) {
+        out = {wheel->id, wheel->wheel, wheel->owner, false};
+        return true;
+    }
+    return false;
+}
+
 struct PairState {
-    ColliderRecord* first = nullptr;  // the lower id
-    ColliderRecord* second = nullptr;
+    Party first;  // the lower id
+    Party second;
     bool trigger = false;
     bool close = false;
     std::vector<ContactPoint> points;  // normals point from `second` towards `first`
@@ -196,17 +218,18 @@ void PhysicsWorld::Impl::deliverContacts() {
         const int count = manifold->getNumContacts();
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
-            ColliderRecord* a = internal::colliderAt(manifold->getBody0(), point.m_index0);
-            ColliderRecord* b = internal::colliderAt(manifold->getBody1(), point.m_index1);
-            if (a == nullptr || b == nullptr || a == b) {
+            Party a;
+            Party b;
+            if (!partyAt(manifold->getBody0(), point.m_index0, a) ||
+                !partyAt(manifold->getBody1(), point.m_index1, b) || a.id == b.id) {
                 continue;
             }
-            const bool aFirst = a->id < b->id;
-            PairState& pair = now[aFirst ? std::pair(a->id, b->id) : std::pair(b->id, a->id)];
-            if (pair.first == nullptr) {
+            const bool aFirst = a.id < b.id;
+            PairState& pair = now[aFirst ? std::pair(a.id, b.id) : std::pair(b.id, a.id)];
+            if (pair.first.component == nullptr) {
                 pair.first = aFirst ? a : b;
                 pair.second = aFirst ? b : a;
-                pair.trigger = a->collider->isTrigger || b->collider->isTrigger;
+                pair.trigger = a.trigger || b.trigger;
             }
             if (point.getDistance() <= kTouchDistance) {
                 pair.close = true;
@@ -221,8 +244,8 @@ void PhysicsWorld::Impl::deliverContacts() {
         }
     }
 
-    auto velocityOf = [](const ColliderRecord* record) {
-        const BodyRecord* owner = record->owner;
+    auto velocityOf = [](const Party& party) {
+        const BodyRecord* owner = party.owner;
         if (owner == nullptr || !owner->body) {
             return Vec3(0.0f);
         }
@@ -230,21 +253,21 @@ void PhysicsWorld::Impl::deliverContacts() {
                                                    : owner->preStepVelocity);
     };
     std::vector<Delivery> deliveries;
-    auto tell = [&](const ColliderRecord* self, const ColliderRecord* other, const PairState& pair,
+    auto tell = [&](const Party& self, const Party& other, const PairState& pair,
                     float normalSign) {
         Contact contact;
-        SceneObject& otherObject = other->collider->object();
-        contact.otherCollider = Ref<Behaviour>(other->collider);
+        SceneObject& otherObject = other.component->object();
+        contact.otherCollider = Ref<Behaviour>(other.component);
         contact.otherObject = Ref<SceneObject>(&otherObject);
         contact.otherTag = otherObject.tag();
         for (const ContactPoint& point : pair.points) {
             contact.points.push_back({point.point, point.normal * normalSign});
         }
         contact.relativeVelocity = velocityOf(self) - velocityOf(other);
-        SceneObject& own = self->collider->object();
+        SceneObject& own = self.component->object();
         deliveries.push_back({Ref<SceneObject>(&own), contact, pair.trigger});
-        if (self->owner != nullptr) {
-            SceneObject& carrier = self->owner->rigidbody->object();
+        if (self.owner != nullptr) {
+            SceneObject& carrier = self.owner->rigidbody->object();
             if (&carrier != &own) {
                 deliveries.push_back({Ref<SceneObject>(&carrier), contact, pair.trigger});
             }

@@ -1,6 +1,7 @@
 // WheelCollider: a ray-cast wheel with a spring-damper suspension, drive, brake, steering and tyre
 // grip, on a child object of a Rigidbody. The suspension top is the wheel object's position; the
-// ray runs down the body's -up over suspensionDistance + radius and never meets triggers.
+// ray runs down the body's -up over suspensionDistance + radius and never meets triggers, while
+// the wheel itself, a sphere of its radius, enters trigger volumes as a collider does.
 #pragma once
 
 #include "platform/core/component_type.h"

@@ -111,6 +111,7 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
             if (hits.empty()) {
                 wheel->grounded = false;
                 wheel->extension = travel;
+                placeWheelProbe(*wheel, top - up * travel);
                 wheel->hit = WheelHit{};
                 // An airborne wheel spins up under its motor and stops under its brake.
                 wheel->spin += settings.motorTorque / inertia * h;
@@ -148,6 +149,7 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
             const float extension = distance - radius;
             wheel->grounded = true;
             wheel->extension = std::clamp(extension, 0.0f, travel);
+            placeWheelProbe(*wheel, top - up * wheel->extension);
             const float rest = travel * (1.0f - std::clamp(settings.targetPosition, 0.0f, 1.0f));
             contact.error = extension - rest;
             // A spring k and damper c as a soft constraint stepped implicitly (Catto, "Soft

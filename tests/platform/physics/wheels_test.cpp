@@ -8,6 +8,7 @@ namespace engine::physics {
 namespace {
 
 using testing::PhysicsTest;
+using testing::Probe;
 
 class WheelTest : public PhysicsTest {
   protected:
@@ -92,14 +93,26 @@ TEST_F(WheelTest, DefaultSuspensionStaysCalmForLightAndHeavyBodies) {
     }
 }
 
-TEST_F(WheelTest, WheelsLookThroughTriggersAndReportTheAir) {
+TEST_F(WheelTest, WheelsEnterTriggersButRollOnTheGroundBeneath) {
+    // A runway marker: a trigger volume over the ground that the wheels sink into.
     Ref<SceneObject> marker = staticBox("RunwayMarker", {0, 0.2f, 0}, {20, 0.4f, 20});
     marker->component<BoxCollider>()->isTrigger = true;
+    Ref<Probe> markerProbe = marker->addComponent<Probe>();
     Vehicle plane = tricycle({0, 1, 0});
+    Ref<Probe> noseProbe = plane.wheels[0]->object().addComponent<Probe>();
     run(100);
     WheelHit hit;
     ASSERT_TRUE(plane.wheels[0]->getGroundHit(hit));
     EXPECT_EQ(hit.object.get(), ground_.get());
+    // Each wheel enters once; the static ground under the marker counts as an entry too.
+    int wheelEntries = 0;
+    for (const Contact& entry : markerProbe->triggers) {
+        wheelEntries += entry.otherCollider.as<WheelCollider>() ? 1 : 0;
+    }
+    EXPECT_EQ(wheelEntries, 3);
+    EXPECT_EQ(markerProbe->triggers.size(), 4u);
+    ASSERT_EQ(noseProbe->triggers.size(), 1u);
+    EXPECT_EQ(noseProbe->triggers[0].otherObject.get(), marker.get());
 
     plane.body->isKinematic = true;
     plane.root->placement().setPosition({0, 5, 0});
