@@ -188,6 +188,10 @@ PhysicsWorld::Impl::~Impl() {
 
 PhysicsWorld::PhysicsWorld(World& world, PhysicsWorldDef def)
     : impl_(std::make_shared<Impl>(world, def)) {
+    // One physics world per world: a new one takes every component over from the old.
+    if (Impl* previous = internal::implOf(&world)) {
+        previous->releaseAll();
+    }
     registry().push_back({&world, this, impl_.get()});
     std::weak_ptr<Impl> weak = impl_;
     world.setPhysicsStep([weak](float seconds) {

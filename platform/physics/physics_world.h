@@ -46,7 +46,8 @@ struct PhysicsWorldDef {
 class PhysicsWorld {
   public:
     /// Installs itself as `world`'s physics step and takes in the components already live
-    /// there. Either may be destroyed first: the components let go of their bodies then.
+    /// there, from an older physics world of `world` too. Either may be destroyed first: the
+    /// components let go of their bodies then.
     explicit PhysicsWorld(World& world, PhysicsWorldDef def = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

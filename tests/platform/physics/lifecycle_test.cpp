@@ -114,6 +114,13 @@ TEST(PhysicsWorldLife, TakesInLiveComponentsAndEndsInEitherOrder) {
             world->runFrame(kStep);
             PhysicsWorld again(*world);
             EXPECT_EQ(again.bodyCount(), 1u);
+            // A further one takes the components over.
+            PhysicsWorld third(*world);
+            EXPECT_EQ(again.bodyCount(), 0u);
+            EXPECT_EQ(third.bodyCount(), 1u);
+            EXPECT_EQ(PhysicsWorld::of(*world), &third);
+            world->runFrame(kStep);
+            EXPECT_NEAR(crate->placement().position().y, 0.5f, 0.02f);
             world.reset();
         }
     }
