@@ -10,6 +10,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/window_driver.h"
+#include "controls/run_values.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/store/data_dir.h"
@@ -87,6 +88,9 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
     def.frameDelta = options.frameDelta.value_or(def.frameDelta);
     def.memoryMb = options.memoryMb;
+    if (options.plane) {
+        contrail::RunValues::carno = *options.plane;
+    }
 
     Runner runner(def);
     // Headless runs (tests, scripts, CI) stay silent and open no device.

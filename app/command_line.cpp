@@ -40,6 +40,7 @@ std::string usage() {
            "  --scene-file PATH    start with the scene file PATH\n"
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
            "  --memory-mb N        pretend the device has N megabytes of memory\n"
+           "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
            "  --gles               draw with OpenGL ES 3.0, as phones do\n"
            "  --screenshot PATH    save a drawn frame as PNG and exit: the last of --frames N,\n"
@@ -98,8 +99,8 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames", "--frame-delta", "--data-dir",   "--scene",          "--scene-file",
-            "--script", "--memory-mb",   "--screenshot", "--screenshot-time"};
+            "--frames", "--frame-delta", "--data-dir",   "--scene",           "--scene-file",
+            "--script", "--memory-mb",   "--screenshot", "--screenshot-time", "--plane"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -131,6 +132,12 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
                 return bad(v, "a whole number of megabytes above 0");
             }
             options.memoryMb = *megabytes;
+        } else if (name == "--plane") {
+            const auto plane = parseNumber<int>(v);
+            if (!plane || *plane < 0 || *plane > 4) {
+                return bad(v, "a plane index from 0 to 4");
+            }
+            options.plane = *plane;
         } else if (name == "--data-dir") {
             options.dataDir = v;
         } else if (name == "--scene") {

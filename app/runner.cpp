@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/testflight_setup.h"
 #include "art/art.h"
 #include "art/physics_meshes.h"
 #include "controls/controls.h"
@@ -41,6 +42,7 @@ void registerAllComponents() {
     audio::addGeneratedClips();
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
+    registerTestFlightComponents();
 }
 
 std::filesystem::path defaultAssetsDir() {

@@ -30,7 +30,7 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene",
                                "--scene-file", "--script", "--memory-mb", "--screenshot",
-                               "--screenshot-time", "--fullscreen", "--gles"}) {
+                               "--screenshot-time", "--fullscreen", "--gles", "--plane"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -48,6 +48,8 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
         {{"--frames=ten"}, "bad value 'ten' for --frames"},
         {{"--memory-mb", "0"}, "bad value '0' for --memory-mb"},
         {{"--memory-mb", "2k"}, "bad value '2k' for --memory-mb"},
+        {{"--plane", "5"}, "bad value '5' for --plane"},
+        {{"--plane", "-1"}, "bad value '-1' for --plane"},
         {{"--frame-delta", "0"}, "bad value '0' for --frame-delta"},
         {{"--frame-delta", "0.5"}, "bad value '0.5' for --frame-delta"},
         {{"--scene", ""}, "bad value '' for --scene"},
