@@ -34,7 +34,9 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& type) {
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("constraints", &Rigidbody::constraints)
-        .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+        .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+        .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass)
+        .field("centerOfMass", &Rigidbody::centerOfMass);
 }
 
 Rigidbody::~Rigidbody() {

@@ -115,6 +115,8 @@ struct BodyRecord {
     float appliedMass = -1.0f;
     int appliedConstraints = -1;
     bool builtKinematic = false;
+    bool builtAutomaticCenter = true;
+    Vec3 builtCenter{0.0f};
     bool appliedGravity = false;
     Vec3 appliedGravityVector{0.0f};
     // The object's pose as the layer last saw or wrote it.

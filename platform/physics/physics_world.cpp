@@ -522,7 +522,9 @@ void PhysicsWorld::Impl::syncStructure() {
         if (body->rigidbody->object().parentPointer() != body->parent) {
             topologyDirty = true;
         }
-        if (body->rigidbody->isKinematic != body->builtKinematic) {
+        if (body->rigidbody->isKinematic != body->builtKinematic ||
+            body->rigidbody->automaticCenterOfMass != body->builtAutomaticCenter ||
+            (!body->builtAutomaticCenter && body->rigidbody->centerOfMass != body->builtCenter)) {
             body->dirty = true;
             continue;
         }
@@ -599,8 +601,8 @@ namespace {
 
 // Inertia of the parts about their common centre of mass, in the body object's frame, for a
 // total mass of 1 spread by volume (uniform density).
-void massProperties(const std::vector<ColliderRecord*>& parts, btTransform& principal,
-                    btVector3& unitInertia) {
+void massProperties(const std::vector<ColliderRecord*>& parts, const btVector3* fixedCenter,
+                    btTransform& principal, btVector3& unitInertia) {
     float totalVolume = 0.0f;
     for (const ColliderRecord* part : parts) {
         totalVolume += part->volume;
@@ -613,6 +615,9 @@ void massProperties(const std::vector<ColliderRecord*>& parts, btTransform& prin
     btVector3 center(0.0f, 0.0f, 0.0f);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         center += parts[i]->partTransform.getOrigin() * masses[i];
+    }
+    if (fixedCenter != nullptr) {
+        center = *fixedCenter;
     }
     btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -673,10 +678,15 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& record) {
     record.compound.reset();
     if (record.parts.empty()) {
         record.principal = btTransform::getIdentity();
+        if (!rigidbody.automaticCenterOfMass) {
+            record.principal.setOrigin(toBt(rigidbody.centerOfMass));
+        }
         record.unitInertia = btVector3(1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f);
         body.setCollisionShape(record.empty.get());
     } else {
-        massProperties(record.parts, record.principal, record.unitInertia);
+        const btVector3 chosen = toBt(rigidbody.centerOfMass);
+        massProperties(record.parts, rigidbody.automaticCenterOfMass ? nullptr : &chosen,
+                       record.principal, record.unitInertia);
         record.compound =
             std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
         const btTransform toPrincipal = record.principal.inverse();
@@ -725,6 +735,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& record) {
     record.inWorld = true;
     record.dirty = false;
     record.builtKinematic = rigidbody.isKinematic;
+    record.builtAutomaticCenter = rigidbody.automaticCenterOfMass;
+    record.builtCenter = rigidbody.centerOfMass;
     record.appliedMass = rigidbody.isKinematic ? 0.0f : rigidbody.mass;
     record.appliedConstraints = -1;
     record.appliedGravity = false;

@@ -50,6 +50,10 @@ class Rigidbody : public Behaviour {
     int constraints = constraint::none;
     /// Radians per second; the angular speed is clamped to it after each step. 0: no limit.
     float maxAngularVelocity = 7.0f;
+    /// The centre of mass comes from the colliders' volumes unless this is false; then it is
+    /// `centerOfMass`, in the object's local space (unscaled units).
+    bool automaticCenterOfMass = true;
+    Vec3 centerOfMass{0.0f};
 
     /// @name Velocity, world axes
     /// Units per second.

@@ -20,7 +20,8 @@ TEST(PhysicsScene, EveryFieldCanBeSetFromASceneFile) {
         {"name": "Plane", "components": [
             {"class": "Rigidbody", "fields": {"mass": 100, "drag": 0.2, "angularDrag": 0.5,
              "useGravity": false, "isKinematic": true, "constraints": 112,
-             "maxAngularVelocity": 3}},
+             "maxAngularVelocity": 3, "automaticCenterOfMass": false,
+             "centerOfMass": [0, 0.5, 1]}},
             {"class": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [2, 3, 4],
              "isTrigger": true, "friction": 0.2, "bounciness": 0.5}},
             {"class": "SphereCollider", "fields": {"center": [1, 0, 0], "radius": 2}},
@@ -46,6 +47,8 @@ TEST(PhysicsScene, EveryFieldCanBeSetFromASceneFile) {
     EXPECT_TRUE(body.isKinematic);
     EXPECT_EQ(body.constraints, 112);
     EXPECT_EQ(body.maxAngularVelocity, 3.0f);
+    EXPECT_FALSE(body.automaticCenterOfMass);
+    EXPECT_EQ(body.centerOfMass, Vec3(0, 0.5f, 1));
     const BoxCollider& box = *plane.component<BoxCollider>();
     EXPECT_EQ(box.center, Vec3(0, 1, 0));
     EXPECT_EQ(box.size, Vec3(2, 3, 4));
@@ -141,6 +144,12 @@ TEST_F(PhysicsTest, ChangesWhileRunningRebuildTheBody) {
     body->object().component<BoxCollider>()->size = Vec3(2.0f);  // 8 times the volume
     run(1);
     EXPECT_NEAR(body->worldCenterOfMass().x, 2.0f / 9.0f, 1e-4f);
+
+    // Game code may place the centre of mass itself, say over the main wheels.
+    body->automaticCenterOfMass = false;
+    body->centerOfMass = {0.5f, 0, 0};
+    run(1);
+    EXPECT_NEAR(body->worldCenterOfMass().x, 0.5f, 1e-4f);
 
     // Without its Rigidbody the colliders are static ground, where they stand.
     world.destroyNow(*body);
