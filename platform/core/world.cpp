@@ -167,23 +167,33 @@ void World::runTick(Behaviour::Tick tick) {
     compactLive();
 }
 
-void World::dispatchTriggerEntered(SceneObject& object, const Contact& other) {
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        if (behaviour->live_) {
-            guarded(*behaviour, "onTriggerEntered", [&] { behaviour->onTriggerEntered(other); });
-        }
+namespace {
+// Delivers a contact to every live behaviour of the object. A callback may destroy the object
+// (a crash removes the aircraft), so the object is held alive and delivery stops with it.
+template <typename Deliver>
+void deliverToObject(SceneObject& object, Deliver&& deliver) {
+    std::shared_ptr<Referenceable> keep = object.shared_from_this();
+    for (std::size_t i = 0; i < object.behaviours().size() && !object.isDestroyed(); ++i) {
+        std::shared_ptr<Behaviour> behaviour = object.behaviours()[i];
+        deliver(*behaviour);
     }
+}
+}  // namespace
+
+void World::dispatchTriggerEntered(SceneObject& object, const Contact& other) {
+    deliverToObject(object, [&](Behaviour& behaviour) {
+        if (behaviour.live_) {
+            guarded(behaviour, "onTriggerEntered", [&] { behaviour.onTriggerEntered(other); });
+        }
+    });
 }
 
 void World::dispatchCollisionEntered(SceneObject& object, const Contact& other) {
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        if (behaviour->live_) {
-            guarded(*behaviour, "onCollisionEntered",
-                    [&] { behaviour->onCollisionEntered(other); });
+    deliverToObject(object, [&](Behaviour& behaviour) {
+        if (behaviour.live_) {
+            guarded(behaviour, "onCollisionEntered", [&] { behaviour.onCollisionEntered(other); });
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -181,5 +181,23 @@ TEST_F(Lifecycle, BehaviourMayDestroyItsOwnObjectInsideACallback) {
     EXPECT_EQ(world.liveBehaviourCount(), 0u);
 }
 
+class CrashOnContact : public Behaviour {
+  protected:
+    void onCollisionEntered(const Contact&) override { world().destroyNow(object()); }
+};
+
+TEST_F(Lifecycle, ContactThatDestroysItsObjectEndsTheDelivery) {
+    Ref<SceneObject> object = world.createObject("Aircraft");
+    object->addComponent<CrashOnContact>();
+    addRecorder(*object, "after");
+    world.runFrame(0.02f);
+    journal.take();
+
+    world.dispatchCollisionEntered(*object, Contact{});
+    EXPECT_FALSE(object);
+    // The later behaviour hears only its own teardown, not the contact.
+    EXPECT_EQ(journal.take(), (Entries{"after:disabled", "after:destroyed"}));
+}
+
 }  // namespace
 }  // namespace engine
