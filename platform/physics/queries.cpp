@@ -1,3 +1,4 @@
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -81,6 +82,214 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     std::vector<RayHitRecord> hits;
 };
 
+// Boxes, spheres and capsules in closed form. Bullet's iterative convex casts lose their way
+// on large shapes: a short ray onto an 80 × 1200 runway found the runway, the ground below it
+// or nothing, from one step to the next. A ray that starts inside a shape does not hit it.
+enum class Exact { Hit, Miss, NotPrimitive };
+
+// The nearest root of |p + t d|² = r² in [0, 1] for a ray starting outside the sphere.
+bool raySphere(const btVector3& p, const btVector3& d, float radius, float& t) {
+    const float a = d.length2();
+    const float b = p.dot(d);
+    const float c = p.length2() - radius * radius;
+    const float disc = b * b - a * c;
+    if (!(a > 0.0f) || c < 0.0f || disc < 0.0f || b > 0.0f) {
+        return false;
+    }
+    t = (-b - std::sqrt(disc)) / a;
+    return t >= 0.0f && t <= 1.0f;
+}
+
+Exact rayBox(const btVector3& p, const btVector3& d, const btVector3& half, float& fraction,
+             btVector3& normal) {
+    float enter = -1.0f;
+    float exit = 2.0f;
+    int entryAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f) {
+            if (std::fabs(p[axis]) > half[axis]) {
+                return Exact::Miss;
+            }
+            continue;
+        }
+        float near = (-half[axis] - p[axis]) / d[axis];
+        float far = (half[axis] - p[axis]) / d[axis];
+        if (near > far) {
+            std::swap(near, far);
+        }
+        if (near > enter) {
+            enter = near;
+            entryAxis = axis;
+        }
+        exit = std::min(exit, far);
+    }
+    if (entryAxis < 0 || enter < 0.0f || enter > exit || enter > 1.0f) {
+        return Exact::Miss;  // inside, behind, beside or beyond
+    }
+    fraction = enter;
+    normal = btVector3(0.0f, 0.0f, 0.0f);
+    normal[entryAxis] = d[entryAxis] > 0.0f ? -1.0f : 1.0f;
+    return Exact::Hit;
+}
+
+Exact rayCapsule(const btVector3& p, const btVector3& d, int up, float radius, float halfHeight,
+                 float& fraction, btVector3& normal) {
+    // Inside when the origin is within the radius of the capsule's core segment.
+    btVector3 core(0.0f, 0.0f, 0.0f);
+    core[up] = std::clamp(p[up], -halfHeight, halfHeight);
+    if ((p - core).length2() <= radius * radius) {
+        return Exact::Miss;
+    }
+    float best = 2.0f;
+    // The straight part: the infinite cylinder, where the point lies between the end caps.
+    btVector3 pAcross = p;
+    btVector3 dAcross = d;
+    pAcross[up] = 0.0f;
+    dAcross[up] = 0.0f;
+    float t = 0.0f;
+    if (raySphere(pAcross, dAcross, radius, t) && std::fabs(p[up] + t * d[up]) <= halfHeight) {
+        best = t;
+        normal = (pAcross + dAcross * t) / radius;
+    }
+    for (float end : {-halfHeight, halfHeight}) {
+        btVector3 centre(0.0f, 0.0f, 0.0f);
+        centre[up] = end;
+        if (raySphere(p - centre, d, radius, t) && t < best) {
+            best = t;
+            normal = (p + d * t - centre) / radius;
+        }
+    }
+    if (best > 1.0f) {
+        return Exact::Miss;
+    }
+    fraction = best;
+    return Exact::Hit;
+}
+
+Exact exactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+               const btVector3& to, float& fraction, btVector3& normal) {
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE &&
+        type != CAPSULE_SHAPE_PROXYTYPE) {
+        return Exact::NotPrimitive;
+    }
+    const btTransform toLocal = pose.inverse();
+    const btVector3 p = toLocal(from);
+    const btVector3 d = toLocal.getBasis() * (to - from);
+    Exact result = Exact::Miss;
+    if (type == BOX_SHAPE_PROXYTYPE) {
+        const auto& box = static_cast<const btBoxShape&>(shape);
+        result = rayBox(p, d, box.getHalfExtentsWithMargin(), fraction, normal);
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+        const float radius = static_cast<const btSphereShape&>(shape).getRadius();
+        if (raySphere(p, d, radius, fraction)) {
+            normal = (p + d * fraction) / radius;
+            result = Exact::Hit;
+        }
+    } else {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        result = rayCapsule(p, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(),
+                            fraction, normal);
+    }
+    if (result == Exact::Hit) {
+        normal = pose.getBasis() * normal;
+    }
+    return result;
+}
+
+// Hands Bullet's own casts on one part of a body to the query, saying which part it was.
+struct PartRays : btCollisionWorld::RayResultCallback {
+    PartRays(btCollisionWorld::RayResultCallback& query, int part) : query(query), part(part) {
+        m_closestHitFraction = query.m_closestHitFraction;
+        m_flags = query.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = part;
+        result.m_localShapeInfo = &info;
+        const btScalar kept = query.addSingleResult(result, normalInWorldSpace);
+        m_closestHitFraction = query.m_closestHitFraction;
+        return kept;
+    }
+    btCollisionWorld::RayResultCallback& query;
+    int part;
+};
+
+// Walks the objects whose bounds the ray crosses, as Bullet's own ray test does, but meets
+// primitives exactly.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& from, const btVector3& to, RayQuery& query)
+        : from(from), to(to), query(query) {
+        const btVector3 direction = (to - from).normalized();
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] =
+                direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (query.m_closestHitFraction == 0.0f) {
+            return false;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!query.needsCollision(object->getBroadphaseHandle())) {
+            return true;
+        }
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int part = 0; part < compound->getNumChildShapes(); ++part) {
+                cast(object, *compound->getChildShape(part),
+                     pose * compound->getChildTransform(part), part);
+            }
+        } else {
+            cast(object, *shape, pose, -1);
+        }
+        return true;
+    }
+
+    void cast(const btCollisionObject* object, const btCollisionShape& shape,
+              const btTransform& pose, int part) {
+        float fraction = 1.0f;
+        btVector3 normal;
+        switch (exactRay(shape, pose, from, to, fraction, normal)) {
+            case Exact::Hit:
+                if (fraction < query.m_closestHitFraction) {
+                    btCollisionWorld::LocalShapeInfo info;
+                    info.m_shapePart = -1;
+                    info.m_triangleIndex = part;
+                    btCollisionWorld::LocalRayResult result(object, part >= 0 ? &info : nullptr,
+                                                            normal, fraction);
+                    query.addSingleResult(result, true);
+                }
+                return;
+            case Exact::Miss:
+                return;
+            case Exact::NotPrimitive:
+                break;
+        }
+        const btTransform start(btMatrix3x3::getIdentity(), from);
+        const btTransform end(btMatrix3x3::getIdentity(), to);
+        if (part < 0) {
+            btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
+                                            &shape, pose, query);
+            return;
+        }
+        PartRays rays(query, part);
+        const btCollisionObjectWrapper wrapper(nullptr, &shape, object, pose, -1, part);
+        btCollisionWorld::rayTestSingleInternal(start, end, &wrapper, rays);
+    }
+
+    btVector3 from;
+    btVector3 to;
+    RayQuery& query;
+};
+
 }  // namespace
 
 void PhysicsWorld::Impl::castRay(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -99,7 +308,8 @@ void PhysicsWorld::Impl::castRay(const Vec3& origin, const Vec3& direction, floa
     RayQuery query(layerMask, triggers == QueryTriggers::Collide, all, ignore);
     // The default sub-simplex cast is off by millimetres; GJK lands on the surface.
     query.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    dynamics.rayTest(from, to, query);
+    RayWalk walk(from, to, query);
+    broadphase.rayTest(from, to, walk);
     out = std::move(query.hits);
     std::sort(out.begin(), out.end(), [](const RayHitRecord& a, const RayHitRecord& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->id < b.collider->id;

@@ -109,6 +109,102 @@ TEST_F(RaycastTest, EachPartOfABodyKeepsItsOwnLayer) {
     EXPECT_EQ(hit.object.get(), wing.get());
 }
 
+TEST_F(RaycastTest, ShortRaysLandOnTheTopOfALongRunwayAlongItsWholeLength) {
+    // An 80 × 1 × 1200 runway whose top stands 0.05 above a wider ground box: a ray that
+    // misses the runway's face finds the ground or nothing, as a wheel would.
+    struct Case {
+        Vec3 centre;
+        float heading;
+    };
+    for (const Case& c : {Case{{300, -0.45f, 0}, 0.0f}, Case{{-1500, 19.55f, 2500}, 90.0f},
+                          Case{{700, 99.55f, -300}, 37.0f}}) {
+        SCOPED_TRACE(::testing::Message() << "runway at " << c.centre.x << ", " << c.centre.z
+                                          << " heading " << c.heading);
+        const float top = c.centre.y + 0.5f;
+        Ref<SceneObject> ground =
+            staticBox("Ground", {c.centre.x, top - 0.55f, c.centre.z}, {4000, 1, 4000});
+        Ref<SceneObject> runway = staticBox("Runway", c.centre, {80, 1, 1200});
+        runway->placement().setEulerAngles({0, c.heading, 0});
+        int misses = 0;
+        for (float along = -599.0f; along <= 599.0f; along += 3.7f) {
+            for (float across : {-39.5f, -21.0f, 0.0f, 13.3f, 39.5f}) {
+                const Vec3 spot = runway->placement().transformPoint({across, 0.5f, along});
+                const Vec3 origin = spot + Vec3(0, 0.7f, 0);
+                RaycastHit hit;
+                const bool found = physics.raycast(origin, {0, -1, 0}, hit, 0.8f);
+                if (!found || hit.object.get() != runway.get() ||
+                    std::fabs(hit.point.y - top) > 1e-3f) {
+                    if (++misses <= 5) {
+                        ADD_FAILURE() << "ray at " << across << ", " << along << ": "
+                                      << (found ? hit.object->name() : "nothing") << " at "
+                                      << (found ? hit.point.y : 0.0f);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(misses, 0);
+        world.destroyNow(*ground);
+        world.destroyNow(*runway);
+    }
+}
+
+TEST_F(RaycastTest, SpheresCapsulesAndBoxesAreMetOnTheirSurfaceButNotFromInside) {
+    // Large and small, turned and not, alone and as parts of a body, far from the origin.
+    Ref<SceneObject> ball = object("Ball", {0, 1000, 3000});
+    ball->addComponent<SphereCollider>()->radius = 400;
+    Ref<SceneObject> pill = object("Pill", {50, -20, 0});
+    pill->placement().setEulerAngles({0, 0, 90});  // lying along world x
+    Ref<CapsuleCollider> capsule = pill->addComponent<CapsuleCollider>();
+    capsule->radius = 2;
+    capsule->height = 20;
+    Ref<SceneObject> crate = object("Crate", {-50, 0, 0});
+    crate->addComponent<Rigidbody>();
+    Ref<SceneObject> lid = object("Lid", {-50, 3, 0}, crate.get());
+    lid->placement().setEulerAngles({0, 45, 0});
+    lid->addComponent<BoxCollider>()->size = {2, 0.5f, 2};
+    object("Knob", {-50, 5, 0}, crate.get())->addComponent<SphereCollider>()->radius = 0.25f;
+    run(1);
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        Vec3 direction;
+        const char* object;  // null: no hit
+        float distance;
+        Vec3 normal;
+    };
+    const float diagonal = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"sphere from above", {0, 1500, 3000}, {0, -1, 0}, "Ball", 100, {0, 1, 0}},
+        {"sphere off centre", {240, 1000, 2000}, {0, 0, 1}, "Ball", 680, {0.6f, 0, -0.8f}},
+        {"inside the sphere", {0, 1000, 3000}, {0, -1, 0}, nullptr, 0, {}},
+        {"capsule side", {54, 0, 0}, {0, -1, 0}, "Pill", 18, {0, 1, 0}},
+        {"capsule end", {80, -20, 0}, {-1, 0, 0}, "Pill", 20, {1, 0, 0}},
+        {"past the capsule end", {62.5f, 0, 0}, {0, -1, 0}, nullptr, 0, {}},
+        {"inside the capsule", {58, -20, 0}, {0, 1, 0}, nullptr, 0, {}},
+        {"turned part",
+         {-49.7f, 3, -5},
+         {0, 0, 1},
+         "Lid",
+         5.3f - std::sqrt(2.0f),
+         {diagonal, 0, -diagonal}},
+        {"part behind part", {-50, 10, 0}, {0, -1, 0}, "Knob", 4.75f, {0, 1, 0}},
+        {"inside a part", {-50, 3, 0}, {0, -1, 0}, nullptr, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool found = physics.raycast(c.origin, c.direction, hit, 1000.0f);
+        if (c.object == nullptr) {
+            EXPECT_FALSE(found) << hit.object->name();
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(hit.object->name(), c.object);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-4f);
+    }
+}
+
 TEST_F(RaycastTest, MeshesAndHeightFieldsComeFromTheirProviders) {
     // A 10 × 10 square of two triangles, lying flat.
     auto square = std::make_shared<TriangleMesh>();

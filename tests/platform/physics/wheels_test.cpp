@@ -93,6 +93,47 @@ TEST_F(WheelTest, DefaultSuspensionStaysCalmForLightAndHeavyBodies) {
     }
 }
 
+TEST_F(WheelTest, AircraftParkedOnALongRunwayFindItUnderEveryWheelEveryTick) {
+    // An 80 × 1 × 1200 runway whose top stands 0.05 above wider ground; each wheel's ray is
+    // 0.8 long, so a ray that loses the runway finds the ground or nothing.
+    world.destroyNow(*ground_);
+    staticBox("Field", {0, -0.5f, 0}, {4000, 1, 4000});
+    Ref<SceneObject> runway = staticBox("Runway", {0, -0.45f, 0}, {80, 1, 1200});
+    struct Spot {
+        Vec3 position;
+        float heading;
+    };
+    std::vector<Vehicle> planes;
+    for (const Spot& spot : {Spot{{0, 0.85f, 0}, 0.0f}, Spot{{30, 0.85f, 560}, 180.0f},
+                             Spot{{-36, 0.85f, -585}, 90.0f}, Spot{{12, 0.85f, 310}, 37.0f}}) {
+        Vehicle plane = tricycle(spot.position);
+        plane.root->placement().setEulerAngles({0, spot.heading, 0});
+        for (const Ref<WheelCollider>& wheel : plane.wheels) {
+            wheel->radius = 0.5f;
+        }
+        planes.push_back(plane);
+    }
+    int lost = 0;
+    for (int tick = 0; tick < 300; ++tick) {
+        run(1);
+        for (std::size_t p = 0; p < planes.size(); ++p) {
+            for (std::size_t w = 0; w < planes[p].wheels.size(); ++w) {
+                WheelHit hit;
+                const bool grounded = planes[p].wheels[w]->getGroundHit(hit);
+                if ((!grounded || hit.object.get() != runway.get()) && ++lost <= 5) {
+                    ADD_FAILURE() << "tick " << tick << ", aircraft " << p << ", wheel " << w
+                                  << ": " << (grounded ? hit.object->name() : "in the air");
+                }
+            }
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    for (const Vehicle& plane : planes) {
+        EXPECT_LT(glm::length(plane.body->velocity()), 0.01f);
+        EXPECT_NEAR(plane.root->placement().up().y, 1.0f, 1e-3f);
+    }
+}
+
 TEST_F(WheelTest, WheelsEnterTriggersButRollOnTheGroundBeneath) {
     // A runway marker: a trigger volume over the ground that the wheels sink into.
     Ref<SceneObject> marker = staticBox("RunwayMarker", {0, 0.2f, 0}, {20, 0.4f, 20});
