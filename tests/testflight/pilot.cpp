@@ -65,6 +65,7 @@ Pilot::Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircr
     lastNoseUp_ = noseUp();
     lastBank_ = bank();
     startHeight_ = aircraft_->placement().position().y;
+    restHeight_ = startHeight_ - runway_->placement().position().y;
 }
 
 contrail::AeroplaneController& Pilot::plane() const {
@@ -240,9 +241,9 @@ void Pilot::step() {
     watchGear();
 
     // The runway lies along z through x = 0: out along +z, back along -z.
-    auto steerTo = [&](float trackHeading) {
+    auto steerTo = [&](float trackHeading, float trackX = 0.0f) {
         const float sign = trackHeading < 90.0f ? 1.0f : -1.0f;
-        const float crossTrack = sign * at.x;  // to the right of the track
+        const float crossTrack = sign * (at.x - trackX);  // to the right of the track
         Vec3 velocity = plane().body()->velocity();
         const float crossSpeed = sign * velocity.x;
         const float correction = std::clamp(crossTrack * 0.25f + crossSpeed * 1.5f, -40.0f, 40.0f);
@@ -282,7 +283,10 @@ void Pilot::step() {
             if (speed < plan_.cruiseSpeed * 0.85f) {
                 wantedPitch = std::min(wantedPitch, 2.0f);  // trade no more speed for height
             }
-            flyAttitude(wantedPitch, steerTo(0.0f));
+            // Out a turn's width to the right of the runway, so the turn back ends on its line.
+            const float sideways =
+                std::clamp((now - phaseStart_) * 0.02, 0.0, 1.0) * plan_.turnWidth;
+            flyAttitude(wantedPitch, steerTo(0.0f, sideways));
             if (std::hypot(at.x, at.z) > plan_.turnDistance && height > 100.0f) {
                 enter(Phase::Turn, "turning back");
             }
@@ -290,13 +294,24 @@ void Pilot::step() {
         }
         case Phase::Turn: {
             holdSpeed(plan_.cruiseSpeed);
-            // A left turn, away from the sea on the right of the way out.
-            const float error = wrap180(runwayHeading_ - heading());
-            const float wantedBank = std::fabs(error) > 50.0f ? -plan_.turnBank : steerTo(180.0f);
+            // Straight for the approach fix on the extended centre line, turning left (away
+            // from the sea) until the fix is ahead: the way a player lines up a long final
+            // instead of rolling out of the turn a turn's width beside the runway.
+            const float fixZ = plan_.touchdownOffset + plan_.finalLength;
+            float bearing = std::atan2(-at.x, fixZ - at.z) * kDegrees;
+            const float error = wrap180(bearing - heading());
+            const float wantedBank =
+                error > 90.0f ? -plan_.turnBank
+                              : std::clamp(error * 1.5f, -plan_.turnBank, plan_.turnBank);
             flyAttitude(pitchFor(plan_.cruiseHeight, 0.0f), wantedBank);
-            if (std::fabs(error) < 20.0f) {
+            if (!log_.turnedBack && std::fabs(wrap180(runwayHeading_ - heading())) < 10.0f) {
                 log_.turnedBack = true;
-                enter(Phase::Approach, "on the way back");
+                note("turned back");
+            }
+            const bool onTheLine =
+                std::fabs(at.x) < 200.0f && std::fabs(wrap180(runwayHeading_ - heading())) < 30.0f;
+            if (log_.turnedBack && (std::hypot(at.x, at.z - fixZ) < 800.0f || onTheLine)) {
+                enter(Phase::Approach, "over the approach fix");
             }
             break;
         }
@@ -305,32 +320,45 @@ void Pilot::step() {
             const float slope = std::tan(plan_.glideSlope / kDegrees);
             // Down the glide path only once lined up with the runway; until then at cruise height.
             const bool linedUp =
-                std::fabs(at.x) < 150.0f && std::fabs(wrap180(180.0f - heading())) < 20.0f;
+                std::fabs(at.x) < 60.0f && std::fabs(wrap180(180.0f - heading())) < 10.0f;
             linedUp_ = linedUp_ || linedUp;
             const float glide = linedUp_ ? std::clamp(toTouchdown * slope, 0.0f, plan_.cruiseHeight)
                                          : plan_.cruiseHeight;
-            // Level at cruise height until the glide path comes down to meet it.
-            const float descending = glide < plan_.cruiseHeight ? -plan_.glideSlope : 0.0f;
-            holdSpeed(glide < plan_.cruiseHeight ? plan_.approachSpeed : plan_.cruiseSpeed);
-            flyAttitude(pitchFor(glide, descending), steerTo(180.0f));
-            if (height < 7.0f && toTouchdown < 400.0f) {
+            const bool descending = glide < plan_.cruiseHeight;
+            // Above the path the nose goes further down and the throttle back, so a late
+            // line-up still meets the runway at the touchdown point.
+            const float high = std::max(height - glide, 0.0f);
+            const float dive = descending ? plan_.glideSlope + std::min(high * 0.15f, 8.0f) : 0.0f;
+            if (!descending) {
+                holdSpeed(plan_.cruiseSpeed);
+            } else if (high > 15.0f || height < 25.0f) {
+                holdSpeed(plan_.approachSpeed - 8.0f);
+            } else {
+                holdSpeed(plan_.approachSpeed);
+            }
+            flyAttitude(pitchFor(glide, -dive), steerTo(180.0f));
+            if (height - restHeight_ < 5.0f && toTouchdown < 500.0f) {
                 enter(Phase::Flare, "flare");
             }
             break;
         }
-        case Phase::Flare:
-            setThrottle(0.3f);
-            flyAttitude(std::clamp(1.0f + (2.0f - height) * 0.8f, -2.0f, 4.0f),
+        case Phase::Flare: {
+            // Throttle to nothing without dropping the slider to the bottom, where the air
+            // brakes would take all drag away; the nose comes up as the wheels near the runway.
+            setThrottle(plane().Throttle() > 0.0f ? 0.25f : 0.5f);
+            const float wheelsUp = height - restHeight_;
+            flyAttitude(std::clamp(1.0f + (1.5f - wheelsUp) * 0.8f, -2.0f, 4.0f),
                         std::clamp(steerTo(180.0f), -5.0f, 5.0f));
             if (anyWheelDown()) {
                 log_.touchedDown = true;
                 enter(Phase::RollOut, "touched down");
             }
             break;
+        }
         case Phase::RollOut:
-            // Throttle right down first; then the slider rests just below the middle, so the
-            // throttle stays at nothing while the normal drag slows the roll.
-            setThrottle(plane().Throttle() > 0.01f ? 0.0f : 0.45f);
+            // Throttle right down first; then the slider rests at the middle, which holds the
+            // throttle at nothing with the full drag slowing the roll.
+            setThrottle(plane().Throttle() > 0.0f ? 0.25f : 0.5f);
             wanted_ = Button::None;
             if (speed < 2.0f && now - phaseStart_ > 3.0) {
                 enter(Phase::Done, "stopped");
@@ -367,6 +395,9 @@ void Pilot::flyCircuit(double gameSeconds) {
     }
     if (phase_ != Phase::Done) {
         note("out of time");
+    }
+    if (trace) {
+        fmt::print("{}\n{}\n", log_.summary(), wheelReport());
     }
 }
 

@@ -30,9 +30,14 @@ struct FlightPlan {
     /// Glide path, degrees below the horizon.
     float glideSlope = 3.5f;
     /// Where the wheels should meet the runway, along its length from its middle.
-    float touchdownOffset = 1050.0f;
+    float touchdownOffset = 1150.0f;
     /// Distance from the runway middle after which the pilot turns back.
     float turnDistance = 4200.0f;
+    /// How far to the side a 180° turn at `turnBank` carries the aircraft: the way out is
+    /// flown that far to the right of the runway.
+    float turnWidth = 2500.0f;
+    /// Length of the straight final, from the approach fix to the touchdown point.
+    float finalLength = 4500.0f;
 };
 
 /// What happened during a flight, for the test's checks and its failure messages.
@@ -110,6 +115,8 @@ class Pilot {
     float runwayHeading_ = 180.0f;
     bool everPressedPitch_ = false;
     float startHeight_ = 0.0f;
+    // Height of the body over the runway when standing on its wheels.
+    float restHeight_ = 0.0f;
     float lastSpeed_ = 0.0f;
     float acceleration_ = 0.0f;
     bool linedUp_ = false;
