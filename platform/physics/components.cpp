@@ -63,10 +63,9 @@ btVector3 linearFactorOf(int constraints) {
             (constraints & constraint::freezePositionY) ? 0.0f : 1.0f,
             (constraints & constraint::freezePositionZ) ? 0.0f : 1.0f};
 }
-btVector3 angularFactorOf(int constraints) {
-    return {(constraints & constraint::freezeRotationX) ? 0.0f : 1.0f,
-            (constraints & constraint::freezeRotationY) ? 0.0f : 1.0f,
-            (constraints & constraint::freezeRotationZ) ? 0.0f : 1.0f};
+// Game code may have turned the object since the last step; its frozen axes turned with it.
+btMatrix3x3 axesOf(const Rigidbody& body) {
+    return btMatrix3x3(toBt(body.rotation()));
 }
 btRigidBody* simulated(internal::BodyRecord* record) {
     return record != nullptr ? record->body.get() : nullptr;
@@ -100,7 +99,8 @@ Vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::setAngularVelocity(const Vec3& angularVelocity) {
     if (btRigidBody* body = simulated(record_)) {
         if (!isKinematic) {
-            body->setAngularVelocity(toBt(angularVelocity) * angularFactorOf(constraints));
+            body->setAngularVelocity(
+                internal::freeSpin(axesOf(*this), constraints, toBt(angularVelocity)));
         }
         return;
     }
@@ -165,7 +165,16 @@ void Rigidbody::addForceAtPosition(const Vec3& worldForce, const Vec3& worldPoin
         case ForceMode::VelocityChange: {
             const Vec3 impulse = mode == ForceMode::Impulse ? worldForce : worldForce * mass;
             if (btRigidBody* body = simulated(record_)) {
-                body->applyImpulse(toBt(impulse), toBt(arm));
+                body->applyCentralImpulse(toBt(impulse));
+                if (!isKinematic) {
+                    // As Bullet's own impulse at a point: the turn ignores frozen positions.
+                    const btVector3 twist =
+                        toBt(arm).cross(toBt(impulse) * body->getLinearFactor());
+                    body->setAngularVelocity(
+                        body->getAngularVelocity() +
+                        internal::frozenInverseInertia(*record_, axesOf(*this), constraints) *
+                            twist);
+                }
             } else if (mass > 0.0f) {
                 velocity_ += impulse / mass;
             }
@@ -183,15 +192,19 @@ void Rigidbody::addTorque(const Vec3& worldTorque, ForceMode mode) {
             angularAcceleration_ += worldTorque;
             return;
         case ForceMode::Impulse:
-            if (btRigidBody* body = simulated(record_)) {
-                body->applyTorqueImpulse(toBt(worldTorque));
+            if (btRigidBody* body = simulated(record_); body != nullptr && !isKinematic) {
+                body->setAngularVelocity(
+                    body->getAngularVelocity() +
+                    internal::frozenInverseInertia(*record_, axesOf(*this), constraints) *
+                        toBt(worldTorque));
             }
             return;
         case ForceMode::VelocityChange:
             if (btRigidBody* body = simulated(record_)) {
                 if (!isKinematic) {
-                    body->setAngularVelocity(body->getAngularVelocity() +
-                                             toBt(worldTorque) * body->getAngularFactor());
+                    body->setAngularVelocity(
+                        body->getAngularVelocity() +
+                        internal::freeSpin(axesOf(*this), constraints, toBt(worldTorque)));
                 }
             } else {
                 angularVelocity_ += worldTorque;

@@ -215,6 +215,7 @@ struct PhysicsWorld::Impl {
     void rebuildBody(internal::BodyRecord& record);
     void removeBody(internal::BodyRecord& record);
     void applyBodySettings(internal::BodyRecord& record);
+    void holdFrozenAxes(internal::BodyRecord& record);
     internal::BodyRecord* ownerOf(const SceneObject& object) const;
     btTransform shapeWorldTransform(const internal::ColliderRecord& record) const;
 
@@ -235,6 +236,15 @@ Ref<Rigidbody> bodyOf(const BodyRecord* record);
 ColliderRecord* colliderAt(const btCollisionObject* object, int childIndex);
 /// The wheel behind a wheel's volume, or null.
 WheelRecord* wheelAt(const btCollisionObject* object);
+/// Rotation freezes act about the body object's own right, up and forward axes: `axes` holds
+/// them as columns, `flags` are Rigidbody constraints.
+/// A world angular velocity with the turning about frozen axes removed.
+btVector3 freeSpin(const btMatrix3x3& axes, int flags, const btVector3& spin);
+/// The world inverse inertia of the body held by its frozen rotation axes: the turn an angular
+/// impulse makes, all of it about the free axes.
+btMatrix3x3 frozenInverseInertia(const BodyRecord& record, const btMatrix3x3& axes, int flags);
+/// The object's axes where the simulation has the body.
+btMatrix3x3 objectAxes(const BodyRecord& record);
 /// The shape fields of a collider; without the bulky ones (mesh name, heights) when asked.
 ShapeKey shapeKeyOf(const Collider& collider, bool withBulk);
 bool bulkMatches(const ShapeKey& key, const Collider& collider);

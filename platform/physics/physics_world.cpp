@@ -770,11 +770,144 @@ void PhysicsWorld::Impl::applyBodySettings(BodyRecord& record) {
         body.setLinearFactor(btVector3((flags & constraint::freezePositionX) ? 0.0f : 1.0f,
                                        (flags & constraint::freezePositionY) ? 0.0f : 1.0f,
                                        (flags & constraint::freezePositionZ) ? 0.0f : 1.0f));
-        body.setAngularFactor(btVector3((flags & constraint::freezeRotationX) ? 0.0f : 1.0f,
-                                        (flags & constraint::freezeRotationY) ? 0.0f : 1.0f,
-                                        (flags & constraint::freezeRotationZ) ? 0.0f : 1.0f));
+        // Bullet's angular factor works in world axes, so it serves only when every rotation
+        // is frozen; one or two frozen body axes are held through the inertia instead.
+        const bool allRotation = (flags & constraint::freezeRotation) == constraint::freezeRotation;
+        body.setAngularFactor(allRotation ? 0.0f : 1.0f);
+        body.updateInertiaTensor();  // drops a held inverse inertia of the old flags
         record.appliedConstraints = flags;
     }
+}
+
+namespace {
+
+// Bits 0, 1, 2: rotation about the object's right, up and forward axes is frozen.
+int frozenAxesOf(int flags) {
+    return (flags & constraint::freezeRotation) / constraint::freezeRotationX;
+}
+constexpr int kEveryAxis = 7;
+
+// The inverse inertia in the object's own axes once the frozen axes push back just enough to
+// stay still (a Schur complement), with their rows and columns exactly zero. An uneven body
+// couples its axes, so merely dropping the frozen part of a turn would turn it at the wrong
+// rate about the free ones.
+btMatrix3x3 objectFrozenInverse(const BodyRecord& record, int frozen) {
+    const btMatrix3x3& axes = record.principal.getBasis();
+    const btMatrix3x3 inverse =
+        axes.scaled(record.body->getInvInertiaDiagLocal()) * axes.transpose();
+    int held[3];
+    int count = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (frozen & (1 << axis)) {
+            held[count++] = axis;
+        }
+    }
+    btMatrix3x3 block(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (count == 1) {
+        const float a = inverse[held[0]][held[0]];
+        if (a > 0.0f) {
+            block[held[0]][held[0]] = 1.0f / a;
+        }
+    } else if (count == 2) {
+        const float a = inverse[held[0]][held[0]];
+        const float b = inverse[held[0]][held[1]];
+        const float d = inverse[held[1]][held[1]];
+        const float determinant = a * d - b * b;
+        if (determinant > 1e-12f * a * d) {
+            block[held[0]][held[0]] = d / determinant;
+            block[held[1]][held[1]] = a / determinant;
+            block[held[0]][held[1]] = -b / determinant;
+            block[held[1]][held[0]] = -b / determinant;
+        }
+    }
+    btMatrix3x3 result = inverse - inverse * block * inverse;
+    for (int i = 0; i < count; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            result[held[i]][axis] = 0.0f;
+            result[axis][held[i]] = 0.0f;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+btMatrix3x3 internal::objectAxes(const BodyRecord& record) {
+    return record.body->getWorldTransform().getBasis() * record.principal.getBasis().transpose();
+}
+
+btVector3 internal::freeSpin(const btMatrix3x3& axes, int flags, const btVector3& spin) {
+    const int frozen = frozenAxesOf(flags);
+    if (frozen == 0) {
+        return spin;
+    }
+    if (frozen == kEveryAxis) {
+        return btVector3(0.0f, 0.0f, 0.0f);
+    }
+    btVector3 local = axes.transpose() * spin;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (frozen & (1 << axis)) {
+            local[axis] = 0.0f;
+        }
+    }
+    return axes * local;
+}
+
+btMatrix3x3 internal::frozenInverseInertia(const BodyRecord& record, const btMatrix3x3& axes,
+                                           int flags) {
+    const int frozen = frozenAxesOf(flags);
+    if (frozen == kEveryAxis) {
+        return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    return axes * objectFrozenInverse(record, frozen) * axes.transpose();
+}
+
+// Bullet's solver and our wheels turn contact impulses through the body's world inverse
+// inertia, so holding one or two body axes means handing Bullet the held inverse for this
+// step. Bullet computes that matrix only from a diagonal in a frame, so the held inverse goes
+// in as its own eigen-frame; Bullet recomputes the free one when it moves the body.
+void PhysicsWorld::Impl::holdFrozenAxes(BodyRecord& record) {
+    const int frozen = frozenAxesOf(record.appliedConstraints);
+    if (frozen == 0 || frozen == kEveryAxis) {
+        return;
+    }
+    const btMatrix3x3 held = objectFrozenInverse(record, frozen);
+    int free[2];
+    int count = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(frozen & (1 << axis))) {
+            free[count++] = axis;
+        }
+    }
+    btMatrix3x3 frame = btMatrix3x3::getIdentity();
+    btVector3 diagonal(0.0f, 0.0f, 0.0f);
+    if (count == 1) {
+        diagonal[free[0]] = held[free[0]][free[0]];
+    } else {
+        // The 2 × 2 block's eigenvectors turn by theta within the free plane.
+        const int a = free[0];
+        const int b = free[1];
+        const float p = held[a][a];
+        const float q = held[a][b];
+        const float r = held[b][b];
+        const float theta = 0.5f * std::atan2(2.0f * q, p - r);
+        const float c = std::cos(theta);
+        const float s = std::sin(theta);
+        frame[a][a] = c;
+        frame[b][a] = s;
+        frame[a][b] = -s;
+        frame[b][b] = c;
+        diagonal[a] = p * c * c + 2.0f * q * c * s + r * s * s;
+        diagonal[b] = p * s * s - 2.0f * q * c * s + r * c * c;
+    }
+    btRigidBody& body = *record.body;
+    const btTransform pose = body.getWorldTransform();
+    const btVector3 inverse = body.getInvInertiaDiagLocal();
+    body.setWorldTransform(btTransform(internal::objectAxes(record) * frame, pose.getOrigin()));
+    body.setInvInertiaDiagLocal(diagonal);
+    body.updateInertiaTensor();
+    body.setInvInertiaDiagLocal(inverse);
+    body.setWorldTransform(pose);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -820,8 +953,11 @@ void PhysicsWorld::Impl::syncBodies(float seconds) {
             const float linearKeep = std::max(0.0f, 1.0f - rigidbody.drag * seconds);
             const float angularKeep = std::max(0.0f, 1.0f - rigidbody.angularDrag * seconds);
             body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor() * linearKeep);
-            body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor() *
+            body.setAngularVelocity(internal::freeSpin(internal::objectAxes(*record),
+                                                       rigidbody.constraints,
+                                                       body.getAngularVelocity()) *
                                     angularKeep);
+            holdFrozenAxes(*record);
         }
         record->preStepVelocity = body.getLinearVelocity();
         record->preStepOrigin = body.getWorldTransform().getOrigin();
@@ -861,12 +997,14 @@ void PhysicsWorld::Impl::applyForces(float seconds) {
             btRigidBody& body = *record->body;
             const float mass = std::max(rigidbody.mass, 1e-6f);
             body.applyCentralForce(toBt(rigidbody.force_ + rigidbody.acceleration_ * mass));
-            // Torque goes straight into the angular velocity: Bullet would freeze an axis
-            // before turning torque through the inertia, which lets a tilted, uneven body
-            // spin about that axis anyway.
+            // Torque goes straight into the angular velocity through the inverse inertia
+            // that holds the frozen axes (set in syncBodies), so an uneven body turns at the
+            // right rate about its free axes and not at all about the frozen ones.
             const btVector3 torque = toBt(rigidbody.torque_);
             btVector3 spinUp = body.getInvInertiaTensorWorld() * torque * seconds;
-            spinUp += toBt(rigidbody.angularAcceleration_) * seconds;
+            spinUp += internal::freeSpin(internal::objectAxes(*record), rigidbody.constraints,
+                                         toBt(rigidbody.angularAcceleration_)) *
+                      seconds;
             body.setAngularVelocity(body.getAngularVelocity() + spinUp * body.getAngularFactor());
         }
         rigidbody.force_ = Vec3(0.0f);
@@ -937,6 +1075,9 @@ void PhysicsWorld::Impl::writeBack() {
         }
         btRigidBody& body = *record->body;
         sweep(*record);
+        // Bullet renormalises the rotation every step; a body that did not turn keeps its own.
+        const bool keepBasis =
+            body.getAngularFactor().isZero() || body.getAngularVelocity().isZero();
         btTransform transform = body.getWorldTransform();
         // Frozen coordinates stay exactly where they were, whatever the solver's rounding.
         const btVector3& factor = body.getLinearFactor();
@@ -951,9 +1092,10 @@ void PhysicsWorld::Impl::writeBack() {
             body.setWorldTransform(transform);
         }
         body.setLinearVelocity(body.getLinearVelocity() * factor);
-        body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
-        // Bullet renormalises the rotation every step; a body frozen in rotation keeps its own.
-        if (body.getAngularFactor().isZero() && !(transform.getBasis() == record->preStepBasis)) {
+        // The step turned the body, and with it its frozen axes.
+        body.setAngularVelocity(internal::freeSpin(
+            internal::objectAxes(*record), rigidbody.constraints, body.getAngularVelocity()));
+        if (keepBasis && !(transform.getBasis() == record->preStepBasis)) {
             transform.setBasis(record->preStepBasis);
             body.setWorldTransform(transform);
         }

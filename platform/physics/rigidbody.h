@@ -12,7 +12,9 @@ namespace internal {
 struct BodyRecord;
 }
 
-/// Freeze flags for Rigidbody::constraints, in world axes. Combine with |; 0 frees all.
+/// Freeze flags for Rigidbody::constraints. Combine with |; 0 frees all. Positions freeze in
+/// world axes, rotations about the body's own axes: x right (pitch), y up (yaw), z forward
+/// (roll), whatever its heading.
 namespace constraint {
 inline constexpr int none = 0;
 inline constexpr int freezePositionX = 2;

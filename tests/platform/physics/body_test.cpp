@@ -39,11 +39,21 @@ TEST_F(BodyTest, DragScalesVelocityByOneMinusDragTimesStepEachStep) {
     }
 }
 
-TEST_F(BodyTest, EachConstraintFlagFreezesItsWorldAxis) {
+// The turn from one pose to the next as a rotation vector (2 sin(angle / 2) about the axis)
+// in the first pose's own axes: x right, y up, z forward.
+Vec3 localTurn(const Quat& before, const Quat& after) {
+    Quat delta = glm::inverse(before) * after;
+    if (delta.w < 0.0f) {
+        delta = -delta;
+    }
+    return 2.0f * Vec3(delta.x, delta.y, delta.z);
+}
+
+TEST_F(BodyTest, PositionFlagsFreezeWorldAxesAndRotationFlagsTheBodysOwn) {
     struct Case {
         int flags;
         glm::bvec3 frozenPosition;
-        glm::bvec3 frozenRotation;
+        glm::bvec3 frozenRotation;  // right, up, forward
     };
     const Case cases[] = {
         {constraint::none, {false, false, false}, {false, false, false}},
@@ -77,7 +87,7 @@ TEST_F(BodyTest, EachConstraintFlagFreezesItsWorldAxis) {
         run(10);
         const Vec3 moved = body->position() - start;
         const Vec3 velocity = body->velocity();
-        const Vec3 spin = body->angularVelocity();
+        const Vec3 spin = glm::inverse(body->rotation()) * body->angularVelocity();
         for (int axis = 0; axis < 3; ++axis) {
             SCOPED_TRACE(::testing::Message() << "axis " << axis);
             if (c.frozenPosition[axis]) {
@@ -87,14 +97,171 @@ TEST_F(BodyTest, EachConstraintFlagFreezesItsWorldAxis) {
                 EXPECT_GT(std::fabs(moved[axis]), 0.05f);
             }
             if (c.frozenRotation[axis]) {
-                EXPECT_EQ(spin[axis], 0.0f);
+                EXPECT_NEAR(spin[axis], 0.0f, 1e-5f);
             } else {
-                EXPECT_GT(std::fabs(spin[axis]), 0.5f);
+                EXPECT_GT(std::fabs(spin[axis]), 0.3f);
             }
         }
-        if (c.flags == constraint::freezeAll) {
+        if ((c.flags & constraint::freezeRotation) == constraint::freezeRotation) {
+            EXPECT_EQ(body->angularVelocity(), Vec3(0.0f));
             EXPECT_EQ(body->rotation(), startRotation);
         }
+        world.destroyNow(body->object());
+    }
+}
+
+TEST_F(BodyTest, RotationFlagsHoldTheBodysOwnAxesWhateverItsHeading) {
+    // An uneven body (a hull and a turned, offset fin), so its principal axes are not its own:
+    // spun by a torque about each of its axes, it turns about the free ones only, step by step.
+    struct Case {
+        int flags;
+        glm::bvec3 frozen;  // right (pitch), up (yaw), forward (roll)
+    };
+    const Case cases[] = {
+        {constraint::freezeRotationX, {true, false, false}},
+        {constraint::freezeRotationY, {false, true, false}},
+        {constraint::freezeRotationZ, {false, false, true}},
+        {constraint::freezeRotationX | constraint::freezeRotationY, {true, true, false}},
+        {constraint::freezeRotationY | constraint::freezeRotationZ, {false, true, true}},
+        {constraint::freezeRotationX | constraint::freezeRotationZ, {true, false, true}},
+        {constraint::freezeRotation, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        for (const Vec3& pose : {Vec3(0, 0, 0), Vec3(0, 90, 0), Vec3(15, 200, -25)}) {
+            for (int torqueAxis = 0; torqueAxis < 3; ++torqueAxis) {
+                SCOPED_TRACE(::testing::Message()
+                             << "constraints " << c.flags << ", pose " << pose.x << " " << pose.y
+                             << " " << pose.z << ", torque about axis " << torqueAxis);
+                Ref<SceneObject> plane = object("Plane", {0, 0, 0});
+                plane->placement().setEulerAngles(pose);
+                plane->addComponent<BoxCollider>()->size = {3, 0.6f, 4};
+                Ref<SceneObject> fin = object("Fin", {0, 0, 0}, plane.get());
+                fin->placement().setLocalPosition({1.2f, 0.5f, -1.5f});
+                fin->placement().setLocalEulerAngles({0, 30, 20});
+                fin->addComponent<BoxCollider>()->size = {1, 0.4f, 2};
+                Ref<Rigidbody> body = plane->addComponent<Rigidbody>();
+                body->constraints = c.flags;
+                Vec3 torque(0.0f);
+                torque[torqueAxis] = 2.0f;
+                Ref<Probe> probe = plane->addComponent<Probe>();
+                int ticks = 0;
+                probe->tick = [&] {
+                    body->addRelativeTorque(torque);
+                    if (ticks++ == 0) {  // a kick at the start, through the instant path
+                        body->addRelativeTorque(torque * kStep, ForceMode::Impulse);
+                    }
+                };
+                const Quat start = body->rotation();
+                for (int tick = 0; tick < 25; ++tick) {
+                    const Quat before = body->rotation();
+                    run(1);
+                    const Vec3 turn = localTurn(before, body->rotation());
+                    const Vec3 spin = glm::inverse(body->rotation()) * body->angularVelocity();
+                    for (int axis = 0; axis < 3; ++axis) {
+                        if (c.frozen[axis]) {
+                            ASSERT_NEAR(turn[axis], 0.0f, 1e-6f) << "tick " << tick;
+                            ASSERT_NEAR(spin[axis], 0.0f, 1e-5f) << "tick " << tick;
+                        }
+                    }
+                }
+                const Vec3 total = localTurn(start, body->rotation());
+                if (c.frozen[torqueAxis]) {
+                    EXPECT_LT(glm::length(total), 1e-5f);
+                } else {
+                    EXPECT_GT(std::fabs(total[torqueAxis]), 0.05f);
+                }
+                if (c.flags == constraint::freezeRotation) {
+                    EXPECT_EQ(body->rotation(), start);
+                }
+                world.destroyNow(*plane);
+            }
+        }
+    }
+}
+
+TEST_F(BodyTest, AHeldBodyTurnsAboutItsFreeAxisAtTheRateOfThatAxissInertia) {
+    // A 4 × 0.5 × 1 box of mass 1 turned 45° about up inside its body: about the body's right
+    // axis the moment is (Ix + Iz) / 2, yet a free body turns through the mean of 1/Ix and 1/Iz.
+    const float ix = (0.25f + 1.0f) / 12.0f;
+    const float iz = (16.0f + 0.25f) / 12.0f;
+    const float heldRate = 2.0f / (ix + iz);
+    const float freeRate = 0.5f * (1.0f / ix + 1.0f / iz);
+    struct Case {
+        int flags;
+        float rate;  // turn about right per second, per unit of torque
+    };
+    const Case cases[] = {
+        {constraint::none, freeRate},
+        {constraint::freezeRotationY, freeRate},  // the up axis is not coupled with right
+        {constraint::freezeRotationZ, heldRate},
+        {constraint::freezeRotationY | constraint::freezeRotationZ, heldRate},
+    };
+    for (const Case& c : cases) {
+        for (float heading : {0.0f, 90.0f}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "constraints " << c.flags << ", heading " << heading);
+            Ref<SceneObject> plane = object("Plane", {0, 0, 0});
+            plane->placement().setEulerAngles({0, heading, 0});
+            Ref<SceneObject> hull = object("Hull", {0, 0, 0}, plane.get());
+            hull->placement().setLocalEulerAngles({0, 45, 0});
+            hull->addComponent<BoxCollider>()->size = {4, 0.5f, 1};
+            Ref<Rigidbody> body = plane->addComponent<Rigidbody>();
+            body->angularDrag = 0.0f;
+            body->constraints = c.flags;
+            Ref<Probe> probe = plane->addComponent<Probe>();
+            int ticks = 0;
+            probe->tick = [&] {
+                if (ticks++ == 0) {
+                    body->addRelativeTorque({1, 0, 0});
+                }
+            };
+            run(1);
+            const Vec3 spin = glm::inverse(body->rotation()) * body->angularVelocity();
+            EXPECT_NEAR(spin.x, c.rate * kStep, 1e-4f * c.rate * kStep);
+            world.destroyNow(*plane);
+        }
+    }
+}
+
+TEST_F(BodyTest, ABodyHeldInRollStaysHeldThroughContacts) {
+    // Dropped nose-down and banked on a corner of the ground, an uneven body heading east is
+    // knocked about every axis; with roll frozen no step turns it about its forward axis (but
+    // for the second-order rounding of Bullet's split position correction).
+    physics.setGravity({0, -9.81f, 0});
+    staticBox("Ground", {0, -0.5f, 0}, {50, 1, 50});
+    Ref<SceneObject> plane = object("Plane", {0, 2, 0});
+    plane->placement().setEulerAngles({25, 90, 20});
+    plane->addComponent<BoxCollider>()->size = {3, 0.6f, 4};
+    Ref<SceneObject> fin = object("Fin", {0, 0, 0}, plane.get());
+    fin->placement().setLocalPosition({1.2f, 0.5f, -1.5f});
+    fin->addComponent<BoxCollider>()->size = {1, 0.4f, 2};
+    Ref<Rigidbody> body = plane->addComponent<Rigidbody>();
+    body->constraints = constraint::freezeRotationZ;
+    body->setVelocity({0, -3, 0});
+    const Quat start = body->rotation();
+    for (int tick = 0; tick < 100; ++tick) {
+        const Quat before = body->rotation();
+        run(1);
+        const Vec3 turn = localTurn(before, body->rotation());
+        ASSERT_NEAR(turn.z, 0.0f, 2e-6f + 1e-3f * glm::length(turn)) << "tick " << tick;
+    }
+    EXPECT_GT(glm::length(localTurn(start, body->rotation())), 0.1f);  // it did turn
+}
+
+TEST_F(BodyTest, ABodyThatDoesNotTurnKeepsItsRotationExactly) {
+    // Bullet renormalises every rotation it steps; an object left still must not creep.
+    for (int flags :
+         {constraint::none, constraint::freezeRotationZ,
+          constraint::freezeRotationY | constraint::freezeRotationZ, constraint::freezeRotation}) {
+        SCOPED_TRACE(::testing::Message() << "constraints " << flags);
+        Ref<Rigidbody> body = boxBody("Body", {3, 4, 5});
+        body->placement().setEulerAngles({12, 37, 71});
+        body->constraints = flags;
+        body->setVelocity({0, 0, 2});
+        const Quat start = body->rotation();
+        run(20);
+        EXPECT_EQ(body->rotation(), start);
+        EXPECT_NEAR(body->position().z, 5.0f + 20 * 2.0f * kStep, 1e-4f);
         world.destroyNow(body->object());
     }
 }
@@ -113,15 +280,18 @@ TEST_F(BodyTest, WritingTheConstraintsReplacesTheWholeSet) {
     EXPECT_NEAR(body->position().x, 5 * kStep, 1e-5f);
     EXPECT_EQ(body->position().y, yBefore);
 
-    // The flight model's landing sequence: 0, then 32, then 64 leaves only roll frozen.
+    // The flight model's landing sequence: 0, then 32, then 64 leaves only roll frozen, here
+    // on a body heading east, whose forward axis is world x.
+    body->placement().setEulerAngles({0, 90, 0});
     body->constraints = 0;
     body->constraints = 32;
     body->constraints = 64;
     body->setAngularVelocity({1, 1, 1});
     run(1);
-    EXPECT_NEAR(body->angularVelocity().x, 1.0f, 1e-3f);
-    EXPECT_NEAR(body->angularVelocity().y, 1.0f, 1e-3f);
-    EXPECT_EQ(body->angularVelocity().z, 0.0f);
+    const float kept = 1.0f - body->angularDrag * kStep;
+    EXPECT_NEAR(body->angularVelocity().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(body->angularVelocity().y, kept, 1e-4f);
+    EXPECT_NEAR(body->angularVelocity().z, kept, 1e-4f);
 }
 
 TEST_F(BodyTest, ForceModesChangeVelocityAsDocumented) {
