@@ -128,6 +128,23 @@ TEST_P(TestFlight, CircuitFromTheRunwayBackToIt) {
     EXPECT_LT(pilot.forwardSpeed(), 3.0f);
 }
 
+// The seaplane's spray shows only while its hull is below the flight code's splash height, so the
+// scene's sea must lie below it; off the water the spray goes.
+TEST_F(TestFlight, SeaplaneTakesOffFromTheWater) {
+    engine::Ref<engine::SceneObject> aircraft = start(4, /*onWater=*/true);
+    ASSERT_TRUE(aircraft);
+    auto& plane = *aircraft->component<contrail::AeroplaneController>();
+    ASSERT_TRUE(plane.SeaSplash);
+    Pilot pilot(*runner_, aircraft, kFlights[4].plan);
+    bool splashed = false;
+    const bool climbed = pilot.takeOffAndClimb(
+        100.0f, 120.0, [&] { splashed = splashed || plane.SeaSplash->activeSelf(); });
+    SCOPED_TRACE(pilot.log().summary());
+    EXPECT_TRUE(climbed);
+    EXPECT_TRUE(splashed);
+    EXPECT_FALSE(plane.SeaSplash->activeSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(Aircraft, TestFlight, ::testing::ValuesIn(kFlights),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -401,7 +401,8 @@ void Pilot::flyCircuit(double gameSeconds) {
     }
 }
 
-bool Pilot::takeOffAndClimb(float height, double gameSeconds) {
+bool Pilot::takeOffAndClimb(float height, double gameSeconds,
+                            const std::function<void()>& eachFrame) {
     note("brakes off");
     const double end = engine::time().now() + gameSeconds;
     while (engine::time().now() < end) {
@@ -418,6 +419,9 @@ bool Pilot::takeOffAndClimb(float height, double gameSeconds) {
             thumbs();
         }
         runner_.runFrame();
+        if (eachFrame) {
+            eachFrame();
+        }
     }
     note("out of time");
     return false;

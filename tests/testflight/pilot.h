@@ -4,6 +4,7 @@
 // sees on the screen (height, speed, attitude, where the runway is).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,10 @@ class Pilot {
     /// Take-off, climb, out beyond the turn distance, a 180° turn, approach, landing and
     /// roll-out; returns when the aircraft has stopped or `gameSeconds` have passed.
     void flyCircuit(double gameSeconds);
-    /// From the water: full throttle, lift off and climb to `height` (world y).
-    bool takeOffAndClimb(float height, double gameSeconds);
+    /// From the water: full throttle, lift off and climb to `height` (world y); `eachFrame`
+    /// (may be empty) runs after every frame, for watching the aircraft on the way.
+    bool takeOffAndClimb(float height, double gameSeconds,
+                         const std::function<void()>& eachFrame = {});
 
     /// @name What the test checks afterwards
     const FlightLog& log() const { return log_; }
