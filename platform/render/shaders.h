@@ -29,7 +29,12 @@ out vec3 vViewOffset;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(model) * aNormal);
+    // For a rotation-and-scale basis the inverse transpose is the basis divided twice by each
+    // axis scale: stretched meshes (a long runway, a flattened island) keep their true normals.
+    mat3 basis = mat3(model);
+    vec3 inverseScaleSquared = 1.0 / vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]),
+                                          dot(basis[2], basis[2]));
+    vec3 n = normalize(basis * (aNormal * inverseScaleSquared));
     float diffuse = max(dot(n, -uSunDirection), 0.0);
     // Sky light from above, less from the ground: a cheap hemisphere ambient.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
