@@ -4,7 +4,7 @@
 // to look at.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include "support/offscreen_gl.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,48 +34,7 @@ using namespace engine::render;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-class GlContext {
-  public:
-    static std::unique_ptr<GlContext> make(std::string& whyNot) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            whyNot = std::string("SDL video: ") + SDL_GetError();
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        auto context = std::unique_ptr<GlContext>(new GlContext());
-        context->window_ =
-            SDL_CreateWindow("art gallery", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (context->window_ == nullptr) {
-            whyNot = std::string("GL window: ") + SDL_GetError();
-            return nullptr;
-        }
-        context->context_ = SDL_GL_CreateContext(context->window_);
-        if (context->context_ == nullptr) {
-            whyNot = std::string("GL context: ") + SDL_GetError();
-            return nullptr;
-        }
-        return context;
-    }
-    ~GlContext() {
-        if (context_ != nullptr) {
-            SDL_GL_DeleteContext(context_);
-        }
-        if (window_ != nullptr) {
-            SDL_DestroyWindow(window_);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-  private:
-    GlContext() = default;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
+using GlContext = engine::testing::OffscreenGl;
 
 class Gallery : public ::testing::Test {
   protected:
@@ -85,7 +44,7 @@ class Gallery : public ::testing::Test {
         device().setQualityIndex(5);
         registerComponents();
         std::string whyNot;
-        context_ = GlContext::make(whyNot);
+        context_ = GlContext::make(kWidth, kHeight, false, whyNot);
         if (!context_) {
             GTEST_SKIP() << "no GL context here (" << whyNot << ")";
         }

@@ -3,7 +3,7 @@
 // statistics of regions (sky rows, ground rows, the centre), never against golden images.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include "support/offscreen_gl.h"
 
 #include <cstdlib>
 #include <memory>
@@ -21,50 +21,7 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 96;
 
-// A hidden window and its context; empty with a reason when this machine cannot make one.
-class GlContext {
-  public:
-    static std::unique_ptr<GlContext> make(bool es, std::string& whyNot) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            whyNot = std::string("SDL video: ") + SDL_GetError();
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        auto context = std::unique_ptr<GlContext>(new GlContext());
-        context->window_ =
-            SDL_CreateWindow("render test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (context->window_ == nullptr) {
-            whyNot = std::string("GL window: ") + SDL_GetError();
-            return nullptr;
-        }
-        context->context_ = SDL_GL_CreateContext(context->window_);
-        if (context->context_ == nullptr) {
-            whyNot = std::string("GL context: ") + SDL_GetError();
-            return nullptr;
-        }
-        return context;
-    }
-    ~GlContext() {
-        if (context_ != nullptr) {
-            SDL_GL_DeleteContext(context_);
-        }
-        if (window_ != nullptr) {
-            SDL_DestroyWindow(window_);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-  private:
-    GlContext() = default;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
+using GlContext = engine::testing::OffscreenGl;
 
 // Mean colour of a rectangle of a top-down image, in 0..1.
 Color meanColor(const ImageData& image, int x0, int y0, int x1, int y1) {
@@ -113,7 +70,7 @@ class Drawing : public ::testing::Test {
         device().setScreenSize({kWidth, kHeight});
         registerComponents();
         std::string whyNot;
-        context_ = GlContext::make(es, whyNot);
+        context_ = GlContext::make(kWidth, kHeight, es, whyNot);
         if (!context_) {
             GTEST_SKIP() << "no GL context here (" << whyNot << ")";
         }
