@@ -57,49 +57,8 @@ void ImageData::setPixel(int x, int y, const Color& color) {
     p[3] = toByte(color.w);
 }
 
-Result<void> TextureLibrary::add(std::string name, ImageData image) {
-    if (auto valid = image.validate(); !valid) {
-        return Error{fmt::format("texture \"{}\": {}", name, valid.error())};
-    }
-    Entry& entry = entries_[std::move(name)];
-    entry.image = std::make_shared<const ImageData>(std::move(image));
-    entry.revision = nextRevision_++;
-    return {};
-}
-
-std::shared_ptr<const ImageData> TextureLibrary::find(std::string_view name) const {
-    auto found = entries_.find(name);
-    return found == entries_.end() ? nullptr : found->second.image;
-}
-
-std::uint64_t TextureLibrary::revision(std::string_view name) const {
-    auto found = entries_.find(name);
-    return found == entries_.end() ? 0 : found->second.revision;
-}
-
-bool TextureLibrary::remove(std::string_view name) {
-    auto found = entries_.find(name);
-    if (found == entries_.end()) {
-        return false;
-    }
-    entries_.erase(found);
-    return true;
-}
-
-void TextureLibrary::clear() {
-    entries_.clear();
-}
-
-std::vector<std::string> TextureLibrary::names() const {
-    std::vector<std::string> result;
-    for (const auto& [name, entry] : entries_) {
-        result.push_back(name);
-    }
-    return result;
-}
-
 TextureLibrary& textures() {
-    static TextureLibrary library;
+    static TextureLibrary library("texture");
     return library;
 }
 

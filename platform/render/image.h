@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/result.h"
+#include "platform/render/named_library.h"
 
 namespace engine::render {
 
@@ -41,29 +41,7 @@ struct ImageData {
     const std::uint8_t* at(int x, int y) const { return pixels.data() + (y * width + x) * 4; }
 };
 
-/// Named images. Replacing an entry bumps its revision, so the renderer uploads it again.
-class TextureLibrary {
-  public:
-    /// Adds or replaces. Fails (and keeps the old entry) when the image does not validate.
-    Result<void> add(std::string name, ImageData image);
-    /// Null when there is no image of that name.
-    std::shared_ptr<const ImageData> find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
-    /// 0 when absent; a new, larger number each time the entry is added or replaced.
-    std::uint64_t revision(std::string_view name) const;
-    bool remove(std::string_view name);
-    void clear();
-    std::vector<std::string> names() const;
-    std::size_t size() const { return entries_.size(); }
-
-  private:
-    struct Entry {
-        std::shared_ptr<const ImageData> image;
-        std::uint64_t revision = 0;
-    };
-    std::map<std::string, Entry, std::less<>> entries_;
-    std::uint64_t nextRevision_ = 1;
-};
+using TextureLibrary = NamedLibrary<ImageData>;
 
 /// The process-wide texture library.
 TextureLibrary& textures();

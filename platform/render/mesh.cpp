@@ -241,52 +241,8 @@ MeshData cylinderMesh(float radius, float height, int segments, const Color& col
     return mesh;
 }
 
-Result<void> MeshLibrary::add(std::string name, MeshData mesh) {
-    if (auto valid = mesh.validate(); !valid) {
-        return Error{fmt::format("mesh \"{}\": {}", name, valid.error())};
-    }
-    if (mesh.normals.empty()) {
-        mesh.computeNormals();
-    }
-    Entry& entry = entries_[std::move(name)];
-    entry.mesh = std::make_shared<const MeshData>(std::move(mesh));
-    entry.revision = nextRevision_++;
-    return {};
-}
-
-std::shared_ptr<const MeshData> MeshLibrary::find(std::string_view name) const {
-    auto found = entries_.find(name);
-    return found == entries_.end() ? nullptr : found->second.mesh;
-}
-
-std::uint64_t MeshLibrary::revision(std::string_view name) const {
-    auto found = entries_.find(name);
-    return found == entries_.end() ? 0 : found->second.revision;
-}
-
-bool MeshLibrary::remove(std::string_view name) {
-    auto found = entries_.find(name);
-    if (found == entries_.end()) {
-        return false;
-    }
-    entries_.erase(found);
-    return true;
-}
-
-void MeshLibrary::clear() {
-    entries_.clear();
-}
-
-std::vector<std::string> MeshLibrary::names() const {
-    std::vector<std::string> result;
-    for (const auto& [name, entry] : entries_) {
-        result.push_back(name);
-    }
-    return result;
-}
-
 MeshLibrary& meshes() {
-    static MeshLibrary library;
+    static MeshLibrary library("mesh");
     return library;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/result.h"
+#include "platform/render/named_library.h"
 
 namespace engine::render {
 
@@ -53,29 +53,15 @@ MeshData sphereMesh(float radius, int segments = 16, const Color& color = Color(
 MeshData cylinderMesh(float radius, float height, int segments = 16,
                       const Color& color = Color(1.0f));
 
-/// Named meshes. Replacing an entry bumps its revision, so the renderer uploads it again.
-class MeshLibrary {
-  public:
-    /// Adds or replaces. Fails (and keeps the old entry) when the mesh does not validate.
-    Result<void> add(std::string name, MeshData mesh);
-    /// Null when there is no mesh of that name.
-    std::shared_ptr<const MeshData> find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
-    /// 0 when absent; a new, larger number each time the entry is added or replaced.
-    std::uint64_t revision(std::string_view name) const;
-    bool remove(std::string_view name);
-    void clear();
-    std::vector<std::string> names() const;
-    std::size_t size() const { return entries_.size(); }
+/// A mesh stored without normals gets computed ones.
+template <>
+inline void prepareForLibrary<MeshData>(MeshData& mesh) {
+    if (mesh.normals.empty()) {
+        mesh.computeNormals();
+    }
+}
 
-  private:
-    struct Entry {
-        std::shared_ptr<const MeshData> mesh;
-        std::uint64_t revision = 0;
-    };
-    std::map<std::string, Entry, std::less<>> entries_;
-    std::uint64_t nextRevision_ = 1;
-};
+using MeshLibrary = NamedLibrary<MeshData>;
 
 /// The process-wide mesh library.
 MeshLibrary& meshes();

@@ -34,7 +34,7 @@ class RenderComponents : public ::testing::Test {
 // --- Meshes and textures
 
 TEST(MeshLibrary, RejectsInconsistentMeshesAndKeepsTheOldEntry) {
-    MeshLibrary library;
+    MeshLibrary library("mesh");
     ASSERT_TRUE(library.add("box", boxMesh(Vec3(1.0f))));
     const std::uint64_t first = library.revision("box");
 
@@ -105,7 +105,7 @@ TEST(Textures, PixelsRoundTripAndBadImagesAreRefused) {
     EXPECT_EQ(image.at(3, 1)[3], 128);
     EXPECT_EQ(image.pixel(9, 9), Color(0.0f));
 
-    TextureLibrary library;
+    TextureLibrary library("texture");
     EXPECT_TRUE(library.add("red", image));
     ImageData broken = image;
     broken.pixels.pop_back();
