@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/handler_call.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/pointer.h"
 
@@ -69,22 +70,6 @@ SceneObject* receiverFrom(SceneObject& start) {
 bool accepting(const Behaviour& behaviour) {
     const auto* receiver = dynamic_cast<const PointerReceiver*>(&behaviour);
     return receiver != nullptr && behaviour.isLive() && receiver->acceptsPointer();
-}
-
-// A handler's fault ends its own call, as it would under a finger, so the shortcut's held state
-// stays true to the key.
-template <typename Call>
-void callHandler(Behaviour& behaviour, const char* callback, Call&& call) {
-    auto* handler = dynamic_cast<PointerHandler*>(&behaviour);
-    if (handler == nullptr) {
-        return;
-    }
-    try {
-        call(*handler);
-    } catch (const std::exception& failure) {
-        log::error(behaviour.typeName(), "{} of '{}' failed: {}", callback,
-                   behaviour.object().path(), failure.what());
-    }
 }
 
 }  // namespace
@@ -209,8 +194,8 @@ void KeyShortcut::press() {
     }
     for (const Ref<Behaviour>& handler : pressed_) {
         if (handler) {
-            callHandler(*handler, "onPointerDown",
-                        [&](PointerHandler& h) { h.onPointerDown(event); });
+            callHandler<PointerHandler>(*handler, "onPointerDown",
+                                        [&](PointerHandler& h) { h.onPointerDown(event); });
         }
     }
 }
@@ -226,7 +211,8 @@ void KeyShortcut::release(bool click) {
     const PointerEventData event{kShortcutPointerId, centre, Vec2(0.0f), centre};
     for (const Ref<Behaviour>& handler : pressed) {
         if (handler) {
-            callHandler(*handler, "onPointerUp", [&](PointerHandler& h) { h.onPointerUp(event); });
+            callHandler<PointerHandler>(*handler, "onPointerUp",
+                                        [&](PointerHandler& h) { h.onPointerUp(event); });
         }
     }
     if (!click) {
@@ -234,8 +220,8 @@ void KeyShortcut::release(bool click) {
     }
     for (const Ref<Behaviour>& handler : pressed) {
         if (handler && accepting(*handler)) {
-            callHandler(*handler, "onPointerClick",
-                        [&](PointerHandler& h) { h.onPointerClick(event); });
+            callHandler<PointerHandler>(*handler, "onPointerClick",
+                                        [&](PointerHandler& h) { h.onPointerClick(event); });
         }
     }
 }

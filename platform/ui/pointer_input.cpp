@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/handler_call.h"
 #include "platform/ui/layout.h"
 
 namespace engine::ui {
@@ -98,21 +99,6 @@ Ref<SceneObject> hitTest(Vec2 screenPoint) {
 // Delivery
 
 namespace {
-
-// A handler's fault ends that handler's call only, as a faulty callback does in the frame.
-template <typename Handler, typename Call>
-void callHandler(Behaviour& behaviour, const char* callback, Call&& call) {
-    auto* handler = dynamic_cast<Handler*>(&behaviour);
-    if (handler == nullptr) {
-        return;
-    }
-    try {
-        call(*handler);
-    } catch (const std::exception& failure) {
-        log::error(behaviour.typeName(), "{} of '{}' failed: {}", callback,
-                   behaviour.object().path(), failure.what());
-    }
-}
 
 bool accepting(const Behaviour& behaviour) {
     const auto* receiver = dynamic_cast<const PointerReceiver*>(&behaviour);
