@@ -185,7 +185,7 @@ void Window::resizeFrame(glm::ivec2 pixels) {
     frameSize_ = pixels;
 }
 
-void Window::beginFrame() {
+void Window::beginFrame(bool covered) {
     const glm::ivec2 size = drawableSize();
     if (size != frameSize_) {
         resizeFrame(size);
@@ -193,6 +193,11 @@ void Window::beginFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
+    if (covered) {
+        // A full-size clear costs a software rasteriser a millisecond a frame, only for the
+        // renderer's picture to replace it; the interface draws without depth or stencil.
+        return;
+    }
     glDepthMask(GL_TRUE);
     glClearColor(0.09f, 0.11f, 0.15f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

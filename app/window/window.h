@@ -58,8 +58,9 @@ class Window {
     bool verticalSyncActive() const { return vsyncActive_; }
 
     /// @name The frame
-    /// Sizes the offscreen frame to the drawable, binds it and clears it.
-    void beginFrame();
+    /// Sizes the offscreen frame to the drawable, binds it and clears it. `covered`: the
+    /// caller's renderer overwrites every pixel of it this frame, so the clear is left out.
+    void beginFrame(bool covered = false);
     /// The GL framebuffer everything draws into during a frame.
     unsigned framebuffer() const { return framebuffer_; }
     /// Shows the frame: copies it to the window and swaps.

@@ -67,6 +67,7 @@ class Renderer {
     const FrameStats& stats() const;
     gl::Dialect dialect() const;
     /// False when the shaders could not be built (logged); frames then draw only the interface.
+    /// True: every frame's picture covers the whole output framebuffer.
     bool ready() const;
 
   private:
