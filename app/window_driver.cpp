@@ -160,7 +160,7 @@ std::optional<float> WindowDriver::feedFrame(Input& input) {
     started_ = true;
 
     backend_.update(input, seconds);
-    window_->beginFrame();
+    window_->beginFrame(renderer_->ready());
     if (def_.fixedDelta) {
         return std::nullopt;
     }

@@ -92,7 +92,7 @@ class TimedDriver : public engine::app::FrameDriver {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
         }
-        window_->beginFrame();
+        window_->beginFrame(renderer_->ready());
         // Every frame advances the game by the runner's fixed step, so runs repeat.
         return std::nullopt;
     }
