@@ -825,8 +825,12 @@ void Renderer::renderFrame(World& world) {
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo.id());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.def.outputFramebuffer);
+        // A whole-number enlargement doubles pixels, with no filtering cost and no blur;
+        // smoothing is kept for fractional scales, where doubling would leave uneven rows.
+        const glm::ivec2 factor = output / s.targetSize;
+        const bool whole = factor.x == factor.y && factor * s.targetSize == output;
         glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, output.x, output.y,
-                          GL_COLOR_BUFFER_BIT, s.targetSize == output ? GL_NEAREST : GL_LINEAR);
+                          GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, s.def.outputFramebuffer);
         // The state the interface drawer starts from.
         glViewport(0, 0, output.x, output.y);
