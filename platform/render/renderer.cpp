@@ -66,7 +66,7 @@ struct DrawItem {
 
 struct MeshUniforms {
     GLint viewProjection, cameraPosition, color, uvTransform, sunDirection, sunColor, ambient, lit,
-        texture, emission, fog, fogColor, fogTarget, round;
+        texture, textured, emission, fog, fogColor, fogTarget, round;
 };
 
 struct SkyUniforms {
@@ -85,19 +85,13 @@ struct CameraFrame {
 };
 
 MeshUniforms meshUniformsOf(const gl::Program& p) {
-    return {p.uniform("uViewProjection"),
-            p.uniform("uCameraPosition"),
-            p.uniform("uColor"),
-            p.uniform("uUvTransform"),
-            p.uniform("uSunDirection"),
-            p.uniform("uSunColor"),
-            p.uniform("uAmbient"),
-            p.uniform("uLit"),
-            p.uniform("uTexture"),
-            p.uniform("uEmission"),
-            p.uniform("uFog"),
-            p.uniform("uFogColor"),
-            p.uniform("uFogTarget"),
+    return {p.uniform("uViewProjection"), p.uniform("uCameraPosition"),
+            p.uniform("uColor"),          p.uniform("uUvTransform"),
+            p.uniform("uSunDirection"),   p.uniform("uSunColor"),
+            p.uniform("uAmbient"),        p.uniform("uLit"),
+            p.uniform("uTexture"),        p.uniform("uTextured"),
+            p.uniform("uEmission"),       p.uniform("uFog"),
+            p.uniform("uFogColor"),       p.uniform("uFogTarget"),
             p.uniform("uRound")};
 }
 
@@ -464,6 +458,7 @@ void Renderer::State::drawItems(const std::vector<DrawItem>& items, bool grouped
         setMaterial(meshU, material, frame, material.blend);
         glFrontFace(first.mirrored ? GL_CCW : GL_CW);
         glBindTexture(GL_TEXTURE_2D, first.texture);
+        glUniform1f(meshU.textured, first.texture == textures.white() ? 0.0f : 1.0f);
         glBindVertexArray(first.mesh->vao.id());
         bindInstances(start);
         const auto count = static_cast<GLsizei>(end - start);
@@ -593,6 +588,7 @@ void Renderer::State::flushSprites(BlendMode blend, GLuint texture, bool round) 
     glUniform3f(spriteU.emission, 0.0f, 0.0f, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1f(spriteU.textured, texture == textures.white() ? 0.0f : 1.0f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(quads * 2);

@@ -66,12 +66,15 @@ void main() {
 
 // uFog: mode (0 off, 1 linear, 2 exponential), start, end, density. uFogTarget: 0 no fog,
 // 1 towards the fog colour, 2 towards black (additive surfaces fade out instead of glowing grey).
-// uRound: 1 turns a quad into a soft round spot (untextured particles).
+// uRound: 1 turns a quad into a soft round spot (untextured particles). uTextured: 0 when the
+// texture is plain white, so most of the aircraft and the buildings skip the sampling, which is
+// the dearest step of a software rasteriser's fragment.
 inline constexpr const char* kSurfaceFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vViewOffset;
 uniform sampler2D uTexture;
+uniform float uTextured;
 uniform vec3 uEmission;
 uniform vec4 uFog;
 uniform vec3 uFogColor;
@@ -79,7 +82,10 @@ uniform float uFogTarget;
 uniform float uRound;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor * texture(uTexture, vUv);
+    vec4 c = vColor;
+    if (uTextured > 0.5) {
+        c *= texture(uTexture, vUv);
+    }
     if (uRound > 0.5) {
         vec2 p = vUv * 2.0 - 1.0;
         c.a *= clamp(1.0 - dot(p, p), 0.0, 1.0);
