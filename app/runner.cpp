@@ -50,9 +50,16 @@ std::filesystem::path defaultAssetsDir() {
 }
 
 std::string startSceneName(const std::filesystem::path& assetsDir) {
-    std::error_code ignored;
-    return std::filesystem::exists(assetsDir / "scenes" / "Loading.json", ignored) ? "Loading"
-                                                                                   : "Sample";
+    // The start-up loading screen once it exists; until then the first playable scene, so the
+    // game never opens on an empty picture.
+    for (const char* name : {"Loading", "TestFlight"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(assetsDir / "scenes" / (std::string(name) + ".json"),
+                                    ignored)) {
+            return name;
+        }
+    }
+    return "Sample";
 }
 
 namespace {

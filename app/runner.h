@@ -64,7 +64,7 @@ void registerAllComponents();
 std::filesystem::path defaultAssetsDir();
 
 /// The scene the game starts with: "Loading" once its file exists under assetsDir/scenes,
-/// "Sample" until then.
+/// else "TestFlight" when it exists, else "Sample".
 std::string startSceneName(const std::filesystem::path& assetsDir);
 
 class Runner {

@@ -68,6 +68,9 @@ TEST(Runner, LoadsScenesByNameFromItsAssetsFolder) {
     EXPECT_FALSE(runner.loadScene("Nowhere"));
 
     EXPECT_EQ(startSceneName(assets.path()), "Sample");
+    std::filesystem::copy_file(fixtureScene("controls.json"),
+                               assets / "scenes" / "TestFlight.json");
+    EXPECT_EQ(startSceneName(assets.path()), "TestFlight");
     std::filesystem::copy_file(fixtureScene("controls.json"), assets / "scenes" / "Loading.json");
     EXPECT_EQ(startSceneName(assets.path()), "Loading");
 }
