@@ -45,26 +45,25 @@ std::map<std::string, glm::ivec2, std::less<>>& textureSizes() {
 
 }  // namespace
 
-void drawTexture(const Rect& rect, std::string_view texture) {
+namespace {
+// A command of this frame, carrying the tint and label style in force when it was drawn.
+DrawCommand& addCommand(DrawCommand::Kind kind, const Rect& rect) {
     FrameList& list = currentList();
-    DrawCommand command;
-    command.kind = DrawCommand::Kind::Texture;
+    DrawCommand& command = list.commands.emplace_back();
+    command.kind = kind;
     command.rect = rect;
-    command.texture = texture;
     command.tint = list.tint;
     command.style = list.style;
-    list.commands.push_back(std::move(command));
+    return command;
+}
+}  // namespace
+
+void drawTexture(const Rect& rect, std::string_view texture) {
+    addCommand(DrawCommand::Kind::Texture, rect).texture = texture;
 }
 
 void drawLabel(const Rect& rect, std::string_view text) {
-    FrameList& list = currentList();
-    DrawCommand command;
-    command.kind = DrawCommand::Kind::Label;
-    command.rect = rect;
-    command.text = text;
-    command.tint = list.tint;
-    command.style = list.style;
-    list.commands.push_back(std::move(command));
+    addCommand(DrawCommand::Kind::Label, rect).text = text;
 }
 
 void setDrawTint(Color tint) {
