@@ -10,10 +10,10 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/window_driver.h"
-#include "controls/run_values.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/store/data_dir.h"
+#include "state/run_values.h"
 
 namespace engine::app {
 namespace {

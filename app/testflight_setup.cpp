@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <typeindex>
 
-#include "controls/run_values.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "state/run_values.h"
 
 namespace engine::app {
 

@@ -8,10 +8,10 @@
 
 #include "app/runner.h"
 #include "app/testflight_setup.h"
-#include "controls/run_values.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "state/run_values.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "controls/aeroplane_user_control.h"
 
-#include <algorithm>
-#include <array>
-
-#include "controls/run_values.h"
+#include "controls/mission_hooks.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "state/keys.h"
@@ -13,16 +10,6 @@ namespace contrail {
 namespace {
 
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
-
-// Levels whose throttle starts where the table of each mode says; every other level of the mode
-// starts the other way.
-constexpr std::array kCareerFullThrottleLevels = {2, 5, 7, 19};
-constexpr std::array kFightingIdleThrottleLevels = {4, 5, 8, 9, 18, 22};
-
-template <std::size_t N>
-bool listed(const std::array<int, N>& levels, int levelno) {
-    return std::find(levels.begin(), levels.end(), levelno) != levels.end();
-}
 
 }  // namespace
 
@@ -37,13 +24,6 @@ void AeroplaneUserControl4Axis::describe(engine::TypeBuilder<AeroplaneUserContro
         .field("buttonscontroller", &P::buttonscontroller);
 }
 
-float AeroplaneUserControl4Axis::startingThrottle(int mode, int levelno) {
-    if (mode == state::mode::Career) {
-        return listed(kCareerFullThrottleLevels, levelno) ? 1.0f : 0.0f;
-    }
-    return listed(kFightingIdleThrottleLevels, levelno) ? 0.0f : 1.0f;
-}
-
 void AeroplaneUserControl4Axis::onCreated() {
     // The flight model first: a HUD reference the scene fills in late must not leave the pilot
     // without an aircraft for good.
@@ -54,8 +34,7 @@ void AeroplaneUserControl4Axis::onCreated() {
 }
 
 void AeroplaneUserControl4Axis::onFirstFrame() {
-    engine::input().virtualInput().setAxis(
-        "Vertical", startingThrottle(state::get(state::keys::Mode), RunValues::levelno));
+    engine::input().virtualInput().setAxis("Vertical", runningLevel().startingThrottle);
 }
 
 void AeroplaneUserControl4Axis::onPhysicsTick() {

@@ -13,10 +13,6 @@ class AeroplaneUserControl4Axis : public engine::Behaviour {
   public:
     static void describe(engine::TypeBuilder<AeroplaneUserControl4Axis>& type);
 
-    /// The throttle input the "Vertical" axis starts with in a level: 1 makes the throttle rise
-    /// from the first tick, 0 holds it until the slider moves. `mode` is stored "Mode".
-    static float startingThrottle(int mode, int levelno);
-
     /// @name Fields
     /// Bank in degrees that a full roll request asks for.
     float maxRollAngle = 80.0f;

@@ -1,7 +1,6 @@
 #include "controls/buttons_controller.h"
 
 #include "controls/mission_hooks.h"
-#include "controls/run_values.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/log.h"
 #include "state/keys.h"
@@ -43,7 +42,7 @@ void buttonscontroller::describe(engine::TypeBuilder<buttonscontroller>& type) {
 void buttonscontroller::onFirstFrame() {
     // The flying lesson teaches the buttons, whatever the player chose before.
     const int stored = state::get(state::keys::ButtonControls);
-    if (RunValues::levelno == 1 || stored == state::controls::Buttons) {
+    if (runningLevel().buttonLesson || stored == state::controls::Buttons) {
         ControlsButton();
     } else if (stored == state::controls::Tilt) {
         ControlsTilt();
@@ -61,11 +60,11 @@ void buttonscontroller::UP_pointerUp() {
 }
 
 void buttonscontroller::Down_pointerDown() {
-    if (RunValues::levelno == 1) {
+    if (const levels::Level& level = runningLevel(); level.buttonLesson) {
         engine::Ref<engine::SceneObject> hint = btn1->child(0);
         if (hint && hint->activeSelf()) {
             engine::log::info("buttonscontroller", "Analytics.Level.Up.Button");
-            engine::sendEvent("L_1_Sequence", {{"Up_Button_PressedV15", RunValues::levelno}});
+            engine::sendEvent("L_1_Sequence", {{"Up_Button_PressedV15", level.number}});
             hint->hide();
             callLater("LateCall", 3.0f, [this] { LateCall(); });
         }
@@ -80,7 +79,7 @@ void buttonscontroller::Down_pointerUp() {
 }
 
 void buttonscontroller::Right_pointerDown() {
-    if (!inCareerLevelOne()) {
+    if (!runningLevel().flyingLesson) {
         Right = true;
     }
 }
@@ -90,7 +89,7 @@ void buttonscontroller::Right_pointerUp() {
 }
 
 void buttonscontroller::Left_pointerDown() {
-    if (!inCareerLevelOne()) {
+    if (!runningLevel().flyingLesson) {
         Left = true;
     }
 }
@@ -124,7 +123,8 @@ void buttonscontroller::ControlsTilt() {
 }
 
 void buttonscontroller::LateCall() {
-    engine::Ref<engine::SceneObject> speedbtn = careerSpeedbtn();
+    engine::Ref<engine::SceneObject> speedbtn =
+        requireMission(MissionRole::Career)->lessonSpeedButton();
     speedbtn->show();
     speedbtn->child(2)->show();
 }

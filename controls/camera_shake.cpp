@@ -1,8 +1,8 @@
 #include "controls/camera_shake.h"
 
-#include "controls/run_values.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "state/run_values.h"
 
 namespace contrail {
 

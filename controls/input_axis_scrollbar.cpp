@@ -1,7 +1,6 @@
 #include "controls/input_axis_scrollbar.h"
 
 #include "controls/mission_hooks.h"
-#include "controls/run_values.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "state/keys.h"
@@ -46,11 +45,12 @@ void InputAxisScrollbar::HandleInput(float value) {
     }
     planeController->AirBrakes = true;
     planeController->m_AirBrakesEffect = value * 2.0f;
-    if (inCareerLevelOne()) {
-        careerHandleInput(value);
+    if (runningLevel().flyingLesson) {
+        requireMission(MissionRole::Career)->HandleInput(value);
     }
     if (state::get(state::keys::Mode) == state::mode::Fighting && value > 0.3f) {
-        engine::Ref<engine::SceneObject> handAnim = fightingHandAnim();
+        engine::Ref<engine::SceneObject> handAnim =
+            requireMission(MissionRole::Fighting)->throttleHint();
         if (handAnim->activeInHierarchy()) {
             handAnim->hide();
         }

@@ -1,23 +1,17 @@
-// The few members of the career and fighting mission managers that the controls use (the
-// lesson hints), reached by their registered names through the flight module's mission seam,
-// so the controls need no link to the managers' classes.
+// How the controls reach the running mission: the rules of the level being played and the
+// manager whose lesson hints they drive, all through MissionManager's typed hooks.
 #pragma once
 
-#include "platform/core/ref.h"
-#include "platform/core/scene_object.h"
+#include "flight/mission_manager.h"
+#include "levels/level_table.h"
 
 namespace contrail {
 
-/// True in career level 1, the flying lesson: stored "Mode" 0 and level number 1.
-bool inCareerLevelOne();
+/// The level being played: the running mission's, or, in a scene without its manager, the row of
+/// the stored mode and the run's level number.
+const levels::Level& runningLevel();
 
-/// Calls the career manager's HandleInput(value) (the lesson-1 throttle hint). Throws
-/// MissingReference when there is no career manager or it has no such operation.
-void careerHandleInput(float value);
-/// The career manager's `speedbtn`, the double-speed button; throws MissingReference when there
-/// is no career manager or it has no such field (an unset field comes back empty).
-engine::Ref<engine::SceneObject> careerSpeedbtn();
-/// The fighting manager's `handAnim`, the throttle hint; throws like careerSpeedbtn.
-engine::Ref<engine::SceneObject> fightingHandAnim();
+/// The live manager of a role; throws MissingReference naming it when the scene has none.
+engine::Ref<MissionManager> requireMission(MissionRole role);
 
 }  // namespace contrail

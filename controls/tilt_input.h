@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "flight/tilt_steering.h"
 #include "platform/core/component_type.h"
 
 namespace contrail {
@@ -32,7 +33,7 @@ struct AxisMapping {
 // The registry names fields by member pointers of the class itself, so the mapping record is a
 // base; mapping() shows it as the record it is, and scenes set "mapping.type" and
 // "mapping.axisName".
-class TiltInput : public engine::Behaviour, private AxisMapping {
+class TiltInput : public TiltSteering, private AxisMapping {
   public:
     static void describe(engine::TypeBuilder<TiltInput>& type);
     // The record's `type` must not hide the behaviour's registered type.
@@ -46,6 +47,9 @@ class TiltInput : public engine::Behaviour, private AxisMapping {
     void resetTiltAngle_SidewayAxis();
     /// About the forward axis (acceleration x); the remainder goes to newAngleLeftRight.
     void resetTiltAngle_ForwardAxis();
+
+    void holdUpDown() override { isUpDownEnable = false; }
+    void holdLeftRight() override { isLeftRightEnable = false; }
 
     /// @name Fields
     AxisOptions tiltAroundAxis = AxisOptions::ForwardAxis;

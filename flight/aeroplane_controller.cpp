@@ -6,6 +6,7 @@
 
 #include "flight/flight_math.h"
 #include "flight/mission_manager.h"
+#include "flight/tilt_steering.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -52,23 +53,17 @@ void setVisible(const engine::Ref<engine::SceneObject>& object, bool visible) {
     }
 }
 
-// Clears a flag of the tilt axis on a named object through the registry, so the flight model
-// needs no link to the controls that define it.
-void clearTiltFlag(std::string_view objectName, std::string_view flag) {
+// The tilt source on a named object of the scene.
+engine::Ref<TiltSteering> tiltSource(std::string_view objectName) {
     engine::Ref<engine::SceneObject> holder = engine::world().findByName(objectName);
-    const engine::ComponentType* tilt = engine::componentRegistry().find("TiltInput");
-    if (!holder || tilt == nullptr) {
-        throw engine::MissingReference(std::string(objectName) + " with a TiltInput");
+    if (!holder) {
+        throw engine::MissingReference(std::string(objectName));
     }
-    for (const auto& behaviour : holder->behaviours()) {
-        if (tilt->matches(*behaviour)) {
-            if (const engine::FieldInfo* field = tilt->field(flag)) {
-                field->set(*behaviour, engine::FieldValue{false});
-            }
-            return;
-        }
+    engine::Ref<TiltSteering> source = holder->component<TiltSteering>();
+    if (!source) {
+        throw engine::MissingReference(std::string(objectName) + " has no tilt source");
     }
-    throw engine::MissingReference(std::string(objectName) + " has no TiltInput");
+    return source;
 }
 
 }  // namespace
@@ -345,8 +340,8 @@ engine::Routine AeroplaneController::resetPlane() {
             m_Rigidbody->drag = m_OriginalDrag;
             m_Rigidbody->angularDrag = m_OriginalAngularDrag;
             if (engine::world().findByName("TiltSteerInputV")) {
-                clearTiltFlag("TiltSteerInputV", "isUpDownEnable");
-                clearTiltFlag("TiltSteerInputH", "isLeftRightEnable");
+                tiltSource("TiltSteerInputV")->holdUpDown();
+                tiltSource("TiltSteerInputH")->holdLeftRight();
             }
         }
     } catch (const std::exception&) {

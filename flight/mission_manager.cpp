@@ -1,35 +1,31 @@
 #include "flight/mission_manager.h"
 
-#include <array>
+#include <vector>
 
 #include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "state/keys.h"
+#include "state/run_values.h"
 
 namespace contrail {
 
 namespace {
 
-std::array<MissionLocator, 2>& locators() {
-    static std::array<MissionLocator, 2> installed;
-    return installed;
-}
-
-std::size_t slot(MissionRole role) {
-    return role == MissionRole::Career ? 0 : 1;
-}
-
-engine::Ref<MissionManager> firstLiveManager(MissionRole role) {
-    for (const engine::Ref<MissionManager>& manager :
-         engine::world().findComponents<MissionManager>()) {
-        if (manager->isLive() && manager->role() == role) {
-            return manager;
-        }
-    }
-    return {};
+// Every manager alive, in the order they were made. A scene holds one or two, so finding the
+// live one is a look at a short list, never a walk of the scene.
+std::vector<MissionManager*>& managers() {
+    static std::vector<MissionManager*> alive;
+    return alive;
 }
 
 }  // namespace
+
+MissionManager::MissionManager() {
+    managers().push_back(this);
+}
+
+MissionManager::~MissionManager() {
+    std::erase(managers(), this);
+}
 
 void MissionManager::describe(engine::TypeBuilder<MissionManager>& type) {
     type.field("SpeedText", &MissionManager::SpeedText)
@@ -40,13 +36,27 @@ void MissionManager::describe(engine::TypeBuilder<MissionManager>& type) {
         .method("failcall", &MissionManager::failcall);
 }
 
-void setMissionLocator(MissionRole role, MissionLocator locator) {
-    locators()[slot(role)] = std::move(locator);
+const levels::Level& MissionManager::level() const {
+    return levels::level(role(), RunValues::levelno);
+}
+
+void MissionManager::HandleInput(float) {}
+
+engine::Ref<engine::SceneObject> MissionManager::lessonSpeedButton() const {
+    return {};
+}
+
+engine::Ref<engine::SceneObject> MissionManager::throttleHint() const {
+    return {};
 }
 
 engine::Ref<MissionManager> missionManager(MissionRole role) {
-    const MissionLocator& locator = locators()[slot(role)];
-    return locator ? locator() : firstLiveManager(role);
+    for (MissionManager* manager : managers()) {
+        if (manager->isLive() && !manager->isDestroyed() && manager->role() == role) {
+            return engine::Ref<MissionManager>(manager);
+        }
+    }
+    return {};
 }
 
 MissionRole storedMissionRole() {

@@ -1,29 +1,41 @@
-// MissionManager: what the flight code needs from the manager of the running mission (the HUD
-// texts, the altitude, the explosion calls, the flown aircraft), and how it finds the career or
-// the fighting one. FlightHud is a plain manager for scenes that have no mission.
+// MissionManager: everything other modules call on the manager of the running mission (the HUD
+// texts, the altitude, the explosion calls, the flown aircraft, the lesson hints, the level's
+// rules) as typed operations, and how the career or the fighting one is found. FlightHud is a
+// plain manager for scenes that have no mission.
 #pragma once
 
-#include <functional>
-
+#include "levels/level_table.h"
 #include "platform/core/component_type.h"
 #include "platform/ui/graphics.h"
 
 namespace contrail {
 
-/// Which manager: career (stored mode 0) or fighting (any other stored mode).
-enum class MissionRole { Career = 0, Fighting = 1 };
-
 /// Base of the mission managers. A subclass registers with `type.inherit<MissionManager>()` so
-/// scenes set these fields under their own names.
+/// scenes set these fields under their own names. Every hook has a default that suits a mission
+/// without lessons, so a manager overrides only what it has.
 class MissionManager : public engine::Behaviour {
   public:
     static void describe(engine::TypeBuilder<MissionManager>& type);
+
+    MissionManager();
+    ~MissionManager() override;
 
     /// Plays the explosion sound.
     virtual void BlastFun() = 0;
     /// Starts the failure of the mission.
     virtual void failcall() = 0;
+    /// Which manager this is: career or fighting.
     virtual MissionRole role() const = 0;
+
+    /// @name Hooks of the controls
+    /// The level this mission plays; the default is the row of the run's level number.
+    virtual const levels::Level& level() const;
+    /// The throttle slider moved to `value` (0..1) during the flying lesson.
+    virtual void HandleInput(float value);
+    /// The double-speed button the lessons reveal (child 2 is its hint); empty when none.
+    virtual engine::Ref<engine::SceneObject> lessonSpeedButton() const;
+    /// The hand pointing at the throttle, hidden once the slider moves; empty when none.
+    virtual engine::Ref<engine::SceneObject> throttleHint() const;
 
     /// @name Fields the flight code writes or reads
     engine::Ref<engine::ui::Text> SpeedText;
@@ -34,13 +46,8 @@ class MissionManager : public engine::Behaviour {
     engine::Ref<engine::SceneObject> activeplane;
 };
 
-/// How a manager class reaches its instance (its own cached static Instance, say).
-using MissionLocator = std::function<engine::Ref<MissionManager>()>;
-
-/// Installs the way to find the manager of a role; an empty locator restores the default, which
-/// takes the first live manager of that role in the running world.
-void setMissionLocator(MissionRole role, MissionLocator locator);
-/// The manager of a role; empty when the scene has none.
+/// The manager of a role: the first created that is live in the running world; empty when the
+/// scene has none. Managers keep a list of themselves, so this costs no walk of the scene.
 engine::Ref<MissionManager> missionManager(MissionRole role);
 /// The role the stored "Mode" selects: 0 career, anything else fighting.
 MissionRole storedMissionRole();

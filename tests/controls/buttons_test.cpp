@@ -45,6 +45,22 @@ TEST_F(ButtonsTest, FirstFrameChoosesTheModeFromLevelAndStoredChoice) {
     }
 }
 
+TEST_F(ButtonsTest, TheRunningMissionsLevelRulesWinOverTheRunsLevelNumber) {
+    // A manager that plays level 1 by its own row while the run says 3: the lesson applies.
+    RunValues::levelno = 3;
+    state::set(state::keys::ButtonControls, 2);
+    const levels::Level lesson = levels::level(MissionRole::Career, 1);
+    Ref<LessonManager> career = addManager(MissionRole::Career);
+    career->ownLevel = &lesson;
+    Hud hud = addHud();
+    step();
+    EXPECT_TRUE(hud.controller->Controls);
+    EXPECT_EQ(state::get(state::keys::ButtonControls), 1);
+    hud.controller->Right_pointerDown();
+    EXPECT_FALSE(hud.controller->Right) << "roll buttons rest in the flying lesson";
+    expectNoErrors();
+}
+
 TEST_F(ButtonsTest, TiltModeCalibratesAndEnablesBothSources) {
     Hud hud = addHud();
     step();

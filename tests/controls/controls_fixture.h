@@ -15,7 +15,6 @@
 #include "controls/controls.h"
 #include "controls/drag_camera.h"
 #include "controls/input_axis_scrollbar.h"
-#include "controls/run_values.h"
 #include "controls/tilt_input.h"
 #include "flight/aeroplane_controller.h"
 #include "flight/flight.h"
@@ -29,6 +28,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui.h"
 #include "state/keys.h"
+#include "state/run_values.h"
 
 namespace contrail::testing {
 
@@ -40,20 +40,26 @@ using engine::Vec3;
 inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr float kRadiansPerDegree = 1.0f / kDegreesPerRadian;
 
-/// Stands in for the career and fighting managers with the members the lesson hints use,
-/// registered under the names those managers register.
+/// Stands in for the career and fighting managers with the hooks the lesson hints use.
 class LessonManager : public MissionManager {
   public:
     static void describe(engine::TypeBuilder<LessonManager>& type) {
         type.inherit<MissionManager>()
             .field("speedbtn", &LessonManager::speedbtn)
-            .field("handAnim", &LessonManager::handAnim)
-            .method("HandleInput", &LessonManager::HandleInput);
+            .field("handAnim", &LessonManager::handAnim);
     }
     void BlastFun() override {}
     void failcall() override {}
     MissionRole role() const override { return plays; }
-    void HandleInput(float value) { handled.push_back(value); }
+    void HandleInput(float value) override { handled.push_back(value); }
+    Ref<SceneObject> lessonSpeedButton() const override { return speedbtn; }
+    Ref<SceneObject> throttleHint() const override { return handAnim; }
+    const levels::Level& level() const override {
+        return ownLevel ? *ownLevel : MissionManager::level();
+    }
+
+    /// A level row of the manager's own, in place of the run's level number.
+    const levels::Level* ownLevel = nullptr;
 
     MissionRole plays = MissionRole::Career;
     Ref<SceneObject> speedbtn;

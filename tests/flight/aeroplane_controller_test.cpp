@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "flight/tilt_steering.h"
 #include "platform/core/component_type.h"
 #include "state/keys.h"
 #include "tests/flight/flight_fixture.h"
@@ -287,18 +288,16 @@ TEST_F(FlightModel, AMissingEffectObjectEndsTheWholeTick) {
 }
 
 // Stands in for the controls' tilt axis, which the reset clears through the registry.
-class TiltInput : public engine::Behaviour {
+// The controls' tilt source as the flight model sees it.
+class TiltInput : public TiltSteering {
   public:
-    static void describe(engine::TypeBuilder<TiltInput>& type) {
-        type.field("isUpDownEnable", &TiltInput::isUpDownEnable)
-            .field("isLeftRightEnable", &TiltInput::isLeftRightEnable);
-    }
+    void holdUpDown() override { isUpDownEnable = false; }
+    void holdLeftRight() override { isLeftRightEnable = false; }
     bool isUpDownEnable = true;
     bool isLeftRightEnable = true;
 };
 
 TEST_F(FlightModel, ResetParksTheAircraftFrozenForATenthOfASecond) {
-    engine::componentRegistry().add<TiltInput>("TiltInput");
     Ref<TiltInput> vertical = world.createObject("TiltSteerInputV")->addComponent<TiltInput>();
     Ref<TiltInput> horizontal = world.createObject("TiltSteerInputH")->addComponent<TiltInput>();
     Aircraft aircraft = addAircraft(Vec3(0.0f), Vec3(0.0f), [](Aircraft& a) {

@@ -9,11 +9,11 @@
 #include "app/runner.h"
 #include "app/testflight_setup.h"
 #include "controls/controls.h"
-#include "controls/run_values.h"
 #include "flight/aeroplane_controller.h"
 #include "flight/landing_gear.h"
 #include "pilot.h"
 #include "platform/physics/physics.h"
+#include "state/run_values.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "app/testflight_setup.h"
 #include "app/window/png.h"
 #include "app/window_driver.h"
-#include "controls/run_values.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/render/image.h"
+#include "state/run_values.h"
 
 namespace {
 

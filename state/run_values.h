@@ -5,7 +5,8 @@
 
 namespace contrail {
 
-// Kept here until the menu, which owns them, exists; readers only include this header.
+// The lowest game layer holds them, so missions, flight and controls read them without a link to
+// the menu that writes them.
 struct RunValues {
     /// Level number 1..25 of the mode being played; 0 until a level button sets it, so a scene
     /// started directly (a test flight) follows no level's rules.
