@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/ads.h"
 #include "app/testflight_setup.h"
 #include "art/art.h"
 #include "art/physics_meshes.h"
@@ -42,6 +43,7 @@ void registerAllComponents() {
     audio::addGeneratedClips();
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
+    contrail::registerAdsComponents();
     registerTestFlightComponents();
 }
 

@@ -1,0 +1,9 @@
+// The ads module's registration.
+#pragma once
+
+namespace contrail {
+
+/// Registers AdsManager with the component registry.
+void registerAdsComponents();
+
+}  // namespace contrail
