@@ -62,7 +62,7 @@ WindowDriver::~WindowDriver() {
         runner_.setFrameDriver(nullptr);
     }
     // The world must not call a renderer that is gone.
-    runner_.world().setDrawHook({});
+    render::Renderer::uninstall(runner_.world());
     interface_.reset();
     renderer_.reset();
 }

@@ -75,15 +75,19 @@ class TimedDriver : public engine::app::FrameDriver {
         driver->interface_ = std::move(drawer).value();
 
         TimedDriver* self = driver.get();
-        runner.world().setDrawHook([self] { self->draw(); });
-        driver->renderer_->setInterfaceDrawer([self] { self->drawInterface(); });
+        // Timed from the cameras to the end of the interface, as one submission.
+        engine::World& world = runner.world();
+        world.addSystem({std::string(engine::render::kRendererSystem), engine::FrameStage::kDraw,
+                         [self](float) { self->drawCameras(); }});
+        world.addSystem({std::string(engine::render::kInterfaceDrawSystem),
+                         engine::FrameStage::kInterface, [self](float) { self->drawInterface(); }});
         runner.setFrameDriver(self);
         return driver;
     }
 
     ~TimedDriver() override {
         runner_.setFrameDriver(nullptr);
-        runner_.world().setDrawHook({});
+        engine::render::Renderer::uninstall(runner_.world());
         interface_.reset();
         renderer_.reset();
     }
@@ -120,18 +124,19 @@ class TimedDriver : public engine::app::FrameDriver {
   private:
     explicit TimedDriver(engine::app::Runner& runner) : runner_(runner) {}
 
-    void draw() {
-        const double cpuStart = threadCpuSeconds();
-        const Clock::time_point start = Clock::now();
-        renderer_->renderFrame(runner_.world());
-        last_.submit = secondsSince(start);
-        last_.submitCpu = threadCpuSeconds() - cpuStart;
+    void drawCameras() {
+        submitCpuStart_ = threadCpuSeconds();
+        submitStart_ = Clock::now();
+        renderer_->drawCameras(runner_.world());
     }
 
+    // Ends the submission that drawCameras began; the world's interface pass ran in between.
     void drawInterface() {
         const Clock::time_point start = Clock::now();
         interface_->drawWorld(runner_.world(), window_->drawableSize());
         last_.interface = secondsSince(start);
+        last_.submit = secondsSince(submitStart_);
+        last_.submitCpu = threadCpuSeconds() - submitCpuStart_;
     }
 
     engine::app::Runner& runner_;
@@ -139,6 +144,8 @@ class TimedDriver : public engine::app::FrameDriver {
     std::unique_ptr<engine::render::Renderer> renderer_;
     std::unique_ptr<engine::render::InterfaceRenderer> interface_;
     FrameTimes last_;
+    Clock::time_point submitStart_;
+    double submitCpuStart_ = 0.0;
 };
 
 // Two game seconds: the aircraft is placed, every mesh and glyph is on the GPU and the smoke

@@ -78,17 +78,41 @@ float TiltInput::calibrate(AxisOptions about) {
     return angle;
 }
 
+void TiltInput::calibrateWhenRead(AxisOptions about) {
+    bool& pending = about == AxisOptions::ForwardAxis ? pendingForward_ : pendingSideways_;
+    float& residual = about == AxisOptions::ForwardAxis ? newAngleLeftRight : newAngleUpDown;
+    // A zero reading is no pose: its angle, atan2(0, -0), is 180 degrees, and an offset taken
+    // from it pins the axis at full deflection once real samples come.
+    if (engine::input().acceleration() == glm::vec3(0.0f)) {
+        pending = true;
+        centreAngleOffset = 0.0f;
+        residual = 0.0f;
+        isReadyUpdate = true;
+        return;
+    }
+    pending = false;
+    residual = calibrate(about);
+}
+
 void TiltInput::resetTiltAngle_SidewayAxis() {
-    newAngleUpDown = calibrate(AxisOptions::SidewaysAxis);
+    calibrateWhenRead(AxisOptions::SidewaysAxis);
 }
 
 void TiltInput::resetTiltAngle_ForwardAxis() {
-    newAngleLeftRight = calibrate(AxisOptions::ForwardAxis);
+    calibrateWhenRead(AxisOptions::ForwardAxis);
 }
 
 void TiltInput::onFrameTick() {
     if (!isReadyUpdate) {
         return;
+    }
+    if (engine::input().acceleration() != glm::vec3(0.0f)) {
+        if (pendingSideways_) {
+            calibrateWhenRead(AxisOptions::SidewaysAxis);
+        }
+        if (pendingForward_) {
+            calibrateWhenRead(AxisOptions::ForwardAxis);
+        }
     }
     float angle = 0.0f;
     if (engine::input().acceleration() != glm::vec3(0.0f)) {

@@ -43,6 +43,8 @@ class TiltInput : public TiltSteering, private AxisMapping {
     const AxisMapping& mapping() const { return *this; }
 
     /// @name Calibration: the current pose becomes neutral, to within a degree
+    /// Before the accelerometer's first sample (a zero reading) the axis reads neutral and the
+    /// calibration waits: it happens on the first frame tick with a real reading.
     /// About the sideways axis (acceleration z); the remainder goes to newAngleUpDown.
     void resetTiltAngle_SidewayAxis();
     /// About the forward axis (acceleration x); the remainder goes to newAngleLeftRight.
@@ -67,6 +69,8 @@ class TiltInput : public TiltSteering, private AxisMapping {
     float newAngleUpDown = 0.0f;
     /// Set by the first calibration.
     bool isReadyUpdate = false;
+    /// A calibration asked for before the first sample, still to come.
+    bool calibrationPending() const { return pendingForward_ || pendingSideways_; }
 
     /// @name What the last frame tick measured, for tests and the debug overlay
     float lastAngle() const { return lastAngle_; }
@@ -84,7 +88,12 @@ class TiltInput : public TiltSteering, private AxisMapping {
     /// Degrees of tilt about that axis in the current pose, offset included.
     float measuredAngle(AxisOptions about) const;
 
+    /// Calibrates now, or on the first real reading when there is none yet.
+    void calibrateWhenRead(AxisOptions about);
+
     bool ownsAxis_ = false;
+    bool pendingForward_ = false;
+    bool pendingSideways_ = false;
     float lastAngle_ = 0.0f;
     float lastValue_ = 0.0f;
 };

@@ -87,9 +87,8 @@ void World::runFrame(float unscaledDeltaSeconds) {
     time_.delta_ = unscaled * time_.scale_;
     time_.now_ += time_.delta_;
 
-    if (inputStep_) {
-        inputStep_();
-    }
+    runSystems(FrameStage::kInput, time_.delta_);
+    runSystems(FrameStage::kEvents, time_.delta_);
     stepBackgroundLoads();
 
     while (time_.physicsNow_ + time_.fixedStep_ <= time_.now_ + kTimeSlack) {
@@ -97,9 +96,7 @@ void World::runFrame(float unscaledDeltaSeconds) {
         runFirstFrames();
         time_.inPhysicsTick_ = true;
         runTick(Behaviour::kPhysicsTick);
-        if (physicsStep_) {
-            physicsStep_(time_.fixedStep_);
-        }
+        runSystems(FrameStage::kPhysics, time_.fixedStep_);
         time_.inPhysicsTick_ = false;
     }
 
@@ -108,11 +105,10 @@ void World::runFrame(float unscaledDeltaSeconds) {
     runDelayedCalls();
     runRoutines();
     runTick(Behaviour::kAfterFrame);
-    if (draw_) {
-        draw_();
-    } else {
-        runInterfacePass();
-    }
+    runSystems(FrameStage::kLate, time_.delta_);
+    runSystems(FrameStage::kDraw, time_.delta_);
+    runInterfacePass();
+    runSystems(FrameStage::kInterface, time_.delta_);
     runDestruction();
     swapSceneIfPending();
     inFrame_ = false;
@@ -121,6 +117,96 @@ void World::runFrame(float unscaledDeltaSeconds) {
 void World::runInterfacePass() {
     runTick(Behaviour::kInterfacePass);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Frame systems
+
+std::string_view frameStageName(FrameStage stage) {
+    switch (stage) {
+        case FrameStage::kInput:
+            return "input";
+        case FrameStage::kEvents:
+            return "events";
+        case FrameStage::kPhysics:
+            return "physics";
+        case FrameStage::kLate:
+            return "late";
+        case FrameStage::kDraw:
+            return "draw";
+        case FrameStage::kInterface:
+            return "interface";
+    }
+    return "unknown";
+}
+
+void World::addSystem(FrameSystem system) {
+    auto same = std::find_if(systems_.begin(), systems_.end(),
+                             [&](const SystemEntry& e) { return e.system.name == system.name; });
+    if (same != systems_.end()) {
+        if (same->system.stage == system.stage) {
+            same->system = std::move(system);
+            return;
+        }
+        systems_.erase(same);
+    }
+    auto after = std::find_if(systems_.begin(), systems_.end(),
+                              [&](const SystemEntry& e) { return e.system.stage > system.stage; });
+    systems_.insert(after, SystemEntry{std::move(system), nextSystemId_++});
+}
+
+bool World::removeSystem(std::string_view name) {
+    auto found = std::find_if(systems_.begin(), systems_.end(),
+                              [&](const SystemEntry& e) { return e.system.name == name; });
+    if (found == systems_.end()) {
+        return false;
+    }
+    systems_.erase(found);
+    return true;
+}
+
+bool World::hasSystem(std::string_view name) const {
+    return std::any_of(systems_.begin(), systems_.end(),
+                       [&](const SystemEntry& e) { return e.system.name == name; });
+}
+
+std::vector<std::string> World::systemNames() const {
+    std::vector<std::string> names;
+    names.reserve(systems_.size());
+    for (const SystemEntry& entry : systems_) {
+        names.push_back(entry.system.name);
+    }
+    return names;
+}
+
+void World::runSystems(FrameStage stage, float seconds) {
+    // A system may add or remove systems, itself too, while it runs: each step goes on after the
+    // one that ran last, wherever it now is, and runs a copy of the function.
+    std::uint64_t lastId = 0;
+    std::size_t next = 0;
+    while (true) {
+        if (lastId != 0) {
+            auto last = std::find_if(systems_.begin(), systems_.end(),
+                                     [&](const SystemEntry& e) { return e.id == lastId; });
+            if (last != systems_.end()) {
+                next = static_cast<std::size_t>(last - systems_.begin()) + 1;
+            }
+        }
+        while (next < systems_.size() && systems_[next].system.stage < stage) {
+            ++next;
+        }
+        if (next >= systems_.size() || systems_[next].system.stage != stage) {
+            return;
+        }
+        lastId = systems_[next].id;
+        const std::function<void(float)> run = systems_[next].system.run;
+        if (run) {
+            run(seconds);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame steps
 
 void World::runFirstFrames() {
     if (pendingFirstFrame_.empty()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/frame_system.h"
 #include "platform/core/result.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -73,19 +74,21 @@ class World {
     Time& time() { return time_; }
 
     /// @name The frame
-    /// Runs one frame: the input step, background loads, physics ticks, first frames, frame ticks,
-    /// delayed calls, routines, after-frame ticks, drawing and the interface pass, then destruction
-    /// and scene replacement. `unscaledDeltaSeconds` is real time since the last frame.
+    /// Runs one frame: input systems, event systems, background loads, physics ticks (each the
+    /// behaviours' physics ticks, then the physics systems), first frames, frame ticks, delayed
+    /// calls, routines, after-frame ticks, late systems, draw systems, the interface pass,
+    /// interface systems, then destruction and scene replacement. `unscaledDeltaSeconds` is real
+    /// time since the last frame.
     void runFrame(float unscaledDeltaSeconds);
-    /// Called at the start of each frame, after the clock advanced: the interface's pointer
-    /// handling, which turns this frame's input into control events.
-    void setInputStep(std::function<void()> step) { inputStep_ = std::move(step); }
-    /// Called once per physics tick after the behaviours' physics ticks (the physics layer).
-    void setPhysicsStep(std::function<void(float stepSeconds)> step) {
-        physicsStep_ = std::move(step);
-    }
-    /// Draws cameras and then calls runInterfacePass(); without one the pass runs alone.
-    void setDrawHook(std::function<void()> draw) { draw_ = std::move(draw); }
+    /// Adds `system` at the end of its stage. One already there under the same name is replaced:
+    /// in its place when the stage is the same, otherwise it moves to the end of the new stage.
+    void addSystem(FrameSystem system);
+    /// False when no system has that name.
+    bool removeSystem(std::string_view name);
+    bool hasSystem(std::string_view name) const;
+    /// The systems' names in the order a frame runs them.
+    std::vector<std::string> systemNames() const;
+    /// The behaviours' interface passes; the frame runs it between the draw and interface stages.
     void runInterfacePass();
     /// @name Contacts, delivered by the physics layer to every live behaviour of the object
     void dispatchTriggerEntered(SceneObject& object, const Contact& other);
@@ -201,6 +204,7 @@ class World {
     void compactLive();
 
     // Frame steps.
+    void runSystems(FrameStage stage, float seconds);
     void stepBackgroundLoads();
     void runFirstFrames();
     void runTick(Behaviour::Tick tick);
@@ -241,9 +245,13 @@ class World {
     std::vector<std::shared_ptr<SceneObject>> nextSceneRoots_;
     std::vector<std::shared_ptr<SceneLoad>> activatingLoads_;
     SceneSource* sceneSource_ = nullptr;
-    std::function<void()> inputStep_;
-    std::function<void(float)> physicsStep_;
-    std::function<void()> draw_;
+    struct SystemEntry {
+        FrameSystem system;
+        std::uint64_t id;
+    };
+    /// Kept sorted by stage, in arrival order within one.
+    std::vector<SystemEntry> systems_;
+    std::uint64_t nextSystemId_ = 1;
     bool inFrame_ = false;
 };
 

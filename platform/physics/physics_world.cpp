@@ -194,11 +194,11 @@ PhysicsWorld::PhysicsWorld(World& world, PhysicsWorldDef def)
     }
     registry().push_back({&world, this, impl_.get()});
     std::weak_ptr<Impl> weak = impl_;
-    world.setPhysicsStep([weak](float seconds) {
-        if (std::shared_ptr<Impl> impl = weak.lock()) {
-            impl->step(seconds);
-        }
-    });
+    world.addSystem({std::string(kPhysicsSystem), FrameStage::kPhysics, [weak](float seconds) {
+                         if (std::shared_ptr<Impl> impl = weak.lock()) {
+                             impl->step(seconds);
+                         }
+                     }});
     // Components that went live before this physics world existed join now.
     struct Adopt {
         static void walk(Impl& impl, SceneObject& object) {

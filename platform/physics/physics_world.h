@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -43,9 +44,12 @@ struct PhysicsWorldDef {
     int solverIterations = 10;
 };
 
+/// The physics-stage system a PhysicsWorld adds; it steps once per physics tick.
+inline constexpr std::string_view kPhysicsSystem = "physics";
+
 class PhysicsWorld {
   public:
-    /// Installs itself as `world`'s physics step and takes in the components already live
+    /// Installs itself as `world`'s physics system and takes in the components already live
     /// there, from an older physics world of `world` too. Either may be destroyed first: the
     /// components let go of their bodies then.
     explicit PhysicsWorld(World& world, PhysicsWorldDef def = {});

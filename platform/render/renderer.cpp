@@ -772,14 +772,25 @@ Renderer::~Renderer() {
 }
 
 void Renderer::install(World& world) {
-    world.setDrawHook([this, &world] { renderFrame(world); });
+    world.addSystem({std::string(kRendererSystem), FrameStage::kDraw,
+                     [this, &world](float) { drawCameras(world); }});
+    world.addSystem({std::string(kInterfaceDrawSystem), FrameStage::kInterface, [this](float) {
+                         if (state_->interfaceDrawer) {
+                             state_->interfaceDrawer();
+                         }
+                     }});
+}
+
+void Renderer::uninstall(World& world) {
+    world.removeSystem(kRendererSystem);
+    world.removeSystem(kInterfaceDrawSystem);
 }
 
 void Renderer::setInterfaceDrawer(std::function<void()> drawer) {
     state_->interfaceDrawer = std::move(drawer);
 }
 
-void Renderer::renderFrame(World& world) {
+void Renderer::drawCameras(World& world) {
     State& s = *state_;
     s.stats = FrameStats{};
     const glm::ivec2 output = s.outputSize();
@@ -836,10 +847,6 @@ void Renderer::renderFrame(World& world) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::checkErrors("frame");
     }
-    world.runInterfacePass();
-    if (s.interfaceDrawer) {
-        s.interfaceDrawer();
-    }
 }
 
 void Renderer::setFramebufferSize(glm::ivec2 pixels) {
@@ -885,7 +892,7 @@ bool Renderer::ready() const {
 }
 
 void NullRenderer::install(World& world) {
-    world.setDrawHook([&world] { world.runInterfacePass(); });
+    Renderer::uninstall(world);
 }
 
 }  // namespace engine::render

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/math.h"
 #include "platform/device/listener_list.h"
@@ -49,14 +50,16 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Becomes the world's draw hook: renderFrame(world) every frame.
+    /// Adds the world's draw system (drawCameras) and interface system (the interface drawer).
     void install(World& world);
+    /// Removes both systems again; the world then runs only its interface pass.
+    static void uninstall(World& world);
     /// Called after the cameras and the world's interface pass, on the output framebuffer at
     /// full size: where the interface is drawn on top.
     void setInterfaceDrawer(std::function<void()> drawer);
 
-    /// Draws every camera, then the interface pass and the interface drawer.
-    void renderFrame(World& world);
+    /// Draws every camera and leaves the output framebuffer bound for the interface.
+    void drawCameras(World& world);
     /// The window's drawable changed size (pixels).
     void setFramebufferSize(glm::ivec2 pixels);
     glm::ivec2 framebufferSize() const;
@@ -75,10 +78,16 @@ class Renderer {
     std::unique_ptr<State> state_;
 };
 
+/// The draw-stage system of Renderer::install.
+inline constexpr std::string_view kRendererSystem = "renderer";
+/// The interface-stage system of Renderer::install: the interface drawer.
+inline constexpr std::string_view kInterfaceDrawSystem = "interface drawer";
+
 /// Headless drawing: no GL calls. The world's interface pass still runs each frame, so
 /// immediate-mode drawing code is exercised.
 class NullRenderer {
   public:
+    /// Takes the renderer's systems out of `world`, so nothing calls GL.
     void install(World& world);
 };
 

@@ -298,7 +298,8 @@ void PointerDispatcher::process(const Input& input) {
 PointerDispatcher& installPointerInput(World& world, PointerSettings settings) {
     auto dispatcher = std::make_shared<PointerDispatcher>(settings);
     PointerDispatcher& installed = *dispatcher;
-    world.setInputStep([dispatcher] { dispatcher->process(input()); });
+    world.addSystem({std::string(kPointerInputSystem), FrameStage::kInput,
+                     [dispatcher](float) { dispatcher->process(input()); }});
     return installed;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -72,8 +73,12 @@ class PointerDispatcher {
     std::uint64_t processed_ = 0;
 };
 
-/// Makes a fresh dispatcher reading engine::input() the world's input step. The dispatcher
-/// lives as long as that step; the reference is for tests and the harness.
+/// The input-stage system that installPointerInput adds.
+inline constexpr std::string_view kPointerInputSystem = "pointer input";
+
+/// Makes a fresh dispatcher reading engine::input() the world's input system (it replaces an
+/// older one). The dispatcher lives as long as that system; the reference is for tests and the
+/// harness.
 PointerDispatcher& installPointerInput(World& world = engine::world(),
                                        PointerSettings settings = {});
 

@@ -96,6 +96,36 @@ TEST_F(TiltTest, NoAccelerometerReadsNeutral) {
     EXPECT_EQ(engine::input().virtualInput().axis("Mouse Y"), 0.0f);
 }
 
+// Tilt mode chosen before the accelerometer's first sample: the pose of the first real reading
+// becomes neutral, instead of the 180 degrees a zero reading gives, which pinned the axis.
+TEST_F(TiltTest, CalibrationBeforeTheFirstSampleWaitsForIt) {
+    for (const AxisOptions about : {AxisOptions::SidewaysAxis, AxisOptions::ForwardAxis}) {
+        SCOPED_TRACE(static_cast<int>(about));
+        Ref<TiltInput> tilt = addSource(about);
+        engine::input().setAcceleration(glm::vec3(0.0f));
+        calibrate(*tilt, about);
+        EXPECT_TRUE(tilt->isReadyUpdate);
+        EXPECT_TRUE(tilt->calibrationPending());
+        EXPECT_EQ(tilt->centreAngleOffset, 0.0f);
+        step();
+        EXPECT_EQ(tilt->lastValue(), 0.0f);
+        EXPECT_TRUE(tilt->calibrationPending());
+
+        engine::input().setAcceleration(tilted(about, 30.4f));
+        step();
+        EXPECT_FALSE(tilt->calibrationPending());
+        EXPECT_EQ(tilt->centreAngleOffset, -30.0f);
+        EXPECT_NEAR(residual(*tilt, about), 0.4f, 1e-4f);
+        EXPECT_NEAR(tilt->lastValue(), 0.4f / 25.0f, 1e-4f);
+        // From then on it measures from that pose, once: tilting on moves the value.
+        engine::input().setAcceleration(tilted(about, 30.4f + 12.5f));
+        step();
+        EXPECT_EQ(tilt->centreAngleOffset, -30.0f);
+        EXPECT_NEAR(tilt->lastValue(), 12.9f / 25.0f, 1e-3f);
+        world.destroyNow(tilt->object());
+    }
+}
+
 TEST_F(TiltTest, BrokenReadingDoesNotHangCalibration) {
     Ref<TiltInput> tilt = addSource(AxisOptions::SidewaysAxis);
     engine::input().setAcceleration(glm::vec3(0.0f, NAN, 0.5f));
