@@ -12,7 +12,9 @@
 #include "app/window_driver.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "platform/store/data_dir.h"
+#include "platform/store/store.h"
 #include "state/run_values.h"
 
 namespace engine::app {
@@ -93,6 +95,13 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
 
     Runner runner(def);
+    // The store is open now: a saved choice counts unless the command line makes another.
+    if (options.quality) {
+        device().setQualityIndex(*options.quality);
+    } else if (store().hasKey("Quality")) {
+        device().setQualityIndex(store().getInt("Quality"));
+    }
+    log::info("app", "quality preset {} ({})", device().qualityIndex(), device().quality().name);
     // Headless runs (tests, scripts, CI) stay silent and open no device.
     SoundOutput sound(!options.headless);
     std::unique_ptr<WindowDriver> window;
@@ -101,6 +110,7 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         windowDef.window.fullscreen = options.fullscreen;
         windowDef.window.gles = options.gles;
         windowDef.fixedDelta = options.frameDelta.has_value();
+        windowDef.uncapped = options.uncapped;
         auto opened = WindowDriver::open(runner, windowDef);
         if (opened) {
             window = std::move(opened).value();

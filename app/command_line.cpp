@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/time.h"
+#include "platform/device/device.h"
 
 namespace engine::app {
 namespace {
@@ -43,6 +44,9 @@ std::string usage() {
            "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
            "  --gles               draw with OpenGL ES 3.0, as phones do\n"
+           "  --quality N          graphics quality preset N, 0 (lowest) to 5 (highest);\n"
+           "                       default: the stored \"Quality\", else 2\n"
+           "  --uncapped           no vertical sync and no frame-rate cap, for benchmarks\n"
            "  --screenshot PATH    save a drawn frame as PNG and exit: the last of --frames N,\n"
            "                       the first after --screenshot-time S, else the first frame\n"
            "  --screenshot-time S  game seconds to run before the screenshot\n";
@@ -83,7 +87,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         };
 
         if (name == "--help" || name == "--version" || name == "--headless" ||
-            name == "--fullscreen" || name == "--gles") {
+            name == "--fullscreen" || name == "--gles" || name == "--uncapped") {
             if (auto ok = flag(); !ok) {
                 return Error{ok.error()};
             }
@@ -92,6 +96,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             options.headless |= name == "--headless";
             options.fullscreen |= name == "--fullscreen";
             options.gles |= name == "--gles";
+            options.uncapped |= name == "--uncapped";
             continue;
         }
         if (!name.starts_with("--")) {
@@ -99,8 +104,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames", "--frame-delta", "--data-dir",   "--scene",           "--scene-file",
-            "--script", "--memory-mb",   "--screenshot", "--screenshot-time", "--plane"};
+            "--frames",          "--frame-delta", "--data-dir",  "--scene",
+            "--scene-file",      "--script",      "--memory-mb", "--screenshot",
+            "--screenshot-time", "--plane",       "--quality"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -138,6 +144,13 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
                 return bad(v, "a plane index from 0 to 4");
             }
             options.plane = *plane;
+        } else if (name == "--quality") {
+            const auto quality = parseNumber<int>(v);
+            const int last = static_cast<int>(defaultQualityPresets().size()) - 1;
+            if (!quality || *quality < 0 || *quality > last) {
+                return bad(v, fmt::format("a quality preset from 0 to {}", last));
+            }
+            options.quality = *quality;
         } else if (name == "--data-dir") {
             options.dataDir = v;
         } else if (name == "--scene") {
@@ -166,9 +179,10 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
     if (options.screenshotTime && options.screenshot.empty()) {
         return Error{"--screenshot-time needs --screenshot"};
     }
-    if (options.headless && (options.fullscreen || options.gles)) {
+    if (options.headless && (options.fullscreen || options.gles || options.uncapped)) {
         return Error{options.fullscreen ? "--fullscreen needs the window"
-                                        : "--gles needs the window"};
+                     : options.gles     ? "--gles needs the window"
+                                        : "--uncapped needs the window"};
     }
     parsed.action = help ? Action::Help : version ? Action::Version : Action::Run;
     return parsed;

@@ -36,6 +36,10 @@ struct Options {
     bool fullscreen = false;
     /// OpenGL ES 3.0 instead of desktop OpenGL 3.3 core: the phone's path, on the desktop.
     bool gles = false;
+    /// Quality preset index; empty: the stored "Quality", else the device's default.
+    std::optional<int> quality;
+    /// No vertical sync and no frame-rate cap: as many frames as the machine draws (benchmarks).
+    bool uncapped = false;
 };
 
 enum class Action { Run, Help, Version };

@@ -143,7 +143,7 @@ std::optional<float> WindowDriver::feedFrame(Input& input) {
         device().setScreenSize(size);
     }
     renderer_->setFramebufferSize(size);
-    const bool vsync = device().verticalSync();
+    const bool vsync = device().verticalSync() && !def_.uncapped;
     if (!vsyncKnown_ || vsync != vsyncWanted_) {
         window_->setVerticalSync(vsync);
         vsyncWanted_ = vsync;
@@ -199,6 +199,9 @@ void WindowDriver::drawInterface() {
 
 void WindowDriver::presentFrame() {
     window_->present();
+    if (def_.uncapped) {
+        return;
+    }
 
     int rate = device().targetFrameRate();
     if (rate <= 0 && !window_->verticalSyncActive()) {

@@ -26,6 +26,8 @@ struct WindowDriverDef {
     /// Frames advance the game by the runner's fixed delta instead of the real time between
     /// them (repeatable screenshots and scripted runs).
     bool fixedDelta = false;
+    /// Neither vertical sync nor a frame-rate cap: frames follow as fast as they are drawn.
+    bool uncapped = false;
 };
 
 class WindowDriver : public FrameDriver {

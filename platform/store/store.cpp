@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -40,11 +41,7 @@ Result<std::unique_ptr<Store>> Store::make(sqlite::Database db, std::filesystem:
         std::string_view sql;
     };
     for (const Wanted& wanted : {
-             Wanted{store->has_, "SELECT 1 FROM entries WHERE key = ?1"},
-             Wanted{store->getInt_,
-                    "SELECT value FROM entries WHERE key = ?1 AND typeof(value) = 'integer'"},
-             Wanted{store->getText_,
-                    "SELECT value FROM entries WHERE key = ?1 AND typeof(value) = 'text'"},
+             Wanted{store->getValue_, "SELECT typeof(value), value FROM entries WHERE key = ?1"},
              Wanted{store->set_,
                     "INSERT INTO entries (key, value) VALUES (?1, ?2) "
                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
@@ -88,61 +85,103 @@ std::unique_ptr<Store> Store::inMemory() {
 
 Store::~Store() = default;
 
-bool Store::hasKey(std::string_view key) const {
-    has_.bind(1, key);
-    bool found = has_.step();
-    if (has_.failed() != 0) {
+std::optional<Store::Cached> Store::readFromFile(std::string_view key) const {
+    Cached out;
+    getValue_.bind(1, key);
+    if (getValue_.step()) {
+        const std::string kind = getValue_.columnText(0);
+        if (kind == "integer") {
+            const std::int64_t value = getValue_.columnInt(1);
+            // Only a file edited by hand can hold more than 32 bits; read it like a value of the
+            // wrong kind.
+            if (value >= std::numeric_limits<std::int32_t>::min() &&
+                value <= std::numeric_limits<std::int32_t>::max()) {
+                out.kind = Cached::Kind::Int;
+                out.number = static_cast<std::int32_t>(value);
+            } else {
+                out.kind = Cached::Kind::Other;
+            }
+        } else if (kind == "text") {
+            out.kind = Cached::Kind::Text;
+            out.text = getValue_.columnText(1);
+        } else {
+            // A real, a blob or a null put there by hand: the key exists but reads as neither.
+            out.kind = Cached::Kind::Other;
+        }
+    }
+    const bool failed = getValue_.failed() != 0;
+    if (failed) {
         log::error(logModule, "cannot read key \"{}\": {}", key, db_.lastError());
     }
-    has_.reset();
-    return found;
+    getValue_.reset();
+    if (failed) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+const Store::Cached& Store::lookup(std::string_view key) const {
+    if (auto found = cache_.find(key); found != cache_.end()) {
+        return found->second;
+    }
+    std::optional<Cached> read = readFromFile(key);
+    if (!read) {
+        // Reads as missing now, and the file is asked again next time.
+        static const Cached missing;
+        return missing;
+    }
+    return cache_.emplace(std::string(key), std::move(*read)).first->second;
+}
+
+bool Store::hasKey(std::string_view key) const {
+    return lookup(key).kind != Cached::Kind::Missing;
 }
 
 std::int32_t Store::getInt(std::string_view key) const {
-    getInt_.bind(1, key);
-    std::int64_t value = getInt_.step() ? getInt_.columnInt(0) : 0;
-    if (getInt_.failed() != 0) {
-        log::error(logModule, "cannot read key \"{}\": {}", key, db_.lastError());
-    }
-    getInt_.reset();
-    // Only a file edited by hand can hold more than 32 bits; read it like a value of the wrong
-    // kind.
-    if (value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max()) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(value);
+    const Cached& value = lookup(key);
+    return value.kind == Cached::Kind::Int ? value.number : 0;
 }
 
 std::string Store::getText(std::string_view key) const {
-    getText_.bind(1, key);
-    std::string value = getText_.step() ? getText_.columnText(0) : std::string();
-    if (getText_.failed() != 0) {
-        log::error(logModule, "cannot read key \"{}\": {}", key, db_.lastError());
-    }
-    getText_.reset();
-    return value;
+    const Cached& value = lookup(key);
+    return value.kind == Cached::Kind::Text ? value.text : std::string();
 }
 
 void Store::setInt(std::string_view key, std::int32_t value) {
     set_.bind(1, key);
     set_.bind(2, static_cast<std::int64_t>(value));
-    write(key, set_);
+    if (write(key, set_)) {
+        remember(key, Cached{Cached::Kind::Int, value, {}});
+    }
 }
 
 void Store::setText(std::string_view key, std::string_view value) {
     set_.bind(1, key);
     set_.bind(2, value);
-    write(key, set_);
+    if (write(key, set_)) {
+        remember(key, Cached{Cached::Kind::Text, 0, std::string(value)});
+    }
 }
 
-void Store::write(std::string_view key, sqlite::Statement& bound) {
+bool Store::write(std::string_view key, sqlite::Statement& bound) {
     // Autocommit: this one statement is a whole transaction, durable once step returns.
     bound.step();
-    if (bound.failed() != 0) {
+    const bool failed = bound.failed() != 0;
+    if (failed) {
         log::error(logModule, "cannot write key \"{}\": {}", key, db_.lastError());
+        // The file keeps its old value; forget ours so the next read asks the file again.
+        cache_.erase(std::string(key));
     }
     bound.reset();
+    return !failed;
+}
+
+void Store::remember(std::string_view key, Cached value) {
+    if (auto found = cache_.find(key); found != cache_.end()) {
+        found->second = std::move(value);
+    } else {
+        cache_.emplace(std::string(key), std::move(value));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

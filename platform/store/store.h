@@ -1,13 +1,16 @@
 // The persistent key-value store: text keys holding a signed 32-bit integer or a text.
 // Backed by one SQLite file ("settings.db" in the data directory); every write is its own
-// transaction, so a value written is kept even if the process is killed right after.
+// transaction, so a value written is kept even if the process is killed right after. Reads come
+// from memory after a key's first read, so game code may ask every frame.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/core/result.h"
 #include "platform/store/sqlite.h"
@@ -20,6 +23,8 @@ inline constexpr std::string_view storeFileName = "settings.db";
 /// A key holds one value at a time, an integer or a text; writing either kind replaces the other.
 /// Reads never fail: a missing key, or a key holding the other kind, reads 0 or "".
 /// Write failures (disk full, I/O error) are logged as errors and the old value stays.
+/// Each key is read from the file once; writes go to the file at once and then to the copy in
+/// memory, so the file stays the truth and another store on it sees every write on its next open.
 class Store {
   public:
     /// Opens or creates the file. An unreadable file is moved aside (see sqlite::setAside) and a
@@ -48,12 +53,30 @@ class Store {
   private:
     Store() = default;
     static Result<std::unique_ptr<Store>> make(sqlite::Database db, std::filesystem::path file);
-    void write(std::string_view key, sqlite::Statement& bound);
+    /// What a key held when last read or written.
+    struct Cached {
+        enum class Kind { Missing, Int, Text, Other } kind = Kind::Missing;
+        std::int32_t number = 0;
+        std::string text;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+
+    const Cached& lookup(std::string_view key) const;
+    /// Empty when the file could not be read (logged).
+    std::optional<Cached> readFromFile(std::string_view key) const;
+    bool write(std::string_view key, sqlite::Statement& bound);
+    void remember(std::string_view key, Cached value);
 
     sqlite::Database db_;
     std::filesystem::path file_;
-    mutable sqlite::Statement has_, getInt_, getText_;
+    mutable sqlite::Statement getValue_;
     sqlite::Statement set_;
+    mutable std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache_;
 };
 
 // ---------------------------------------------------------------------------------------------

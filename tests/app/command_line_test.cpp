@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_support.h"
+#include "platform/store/store.h"
 
 namespace engine::app {
 namespace {
@@ -28,9 +29,10 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
     const auto help = runContrail({"--help"}, scratch);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene",
-                               "--scene-file", "--script", "--memory-mb", "--screenshot",
-                               "--screenshot-time", "--fullscreen", "--gles", "--plane"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene", "--scene-file",
+          "--script", "--memory-mb", "--screenshot", "--screenshot-time", "--fullscreen", "--gles",
+          "--plane", "--quality", "--uncapped"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -60,6 +62,9 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
         {{"--screenshot", "x.png", "--screenshot-time", "-1"}, "bad value '-1'"},
         {{"--headless", "--gles"}, "--gles needs the window"},
         {{"--fullscreen=1"}, "option --fullscreen takes no value"},
+        {{"--quality", "6"}, "bad value '6' for --quality: expected a quality preset from 0 to 5"},
+        {{"--quality", "-1"}, "bad value '-1' for --quality"},
+        {{"--headless", "--uncapped"}, "--uncapped needs the window"},
     };
     TempDir scratch;
     for (const Case& c : cases) {
@@ -77,8 +82,9 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     const std::vector<std::string> args = {"--headless",  "--frames=5", "--data-dir",    "/tmp/d",
                                            "--scene",     "Mainmenu",   "--script",      "s.txt",
                                            "--memory-mb", "3000",       "--frame-delta", "0.02"};
-    const std::vector<std::string> windowArgs = {"--fullscreen", "--gles", "--screenshot", "a.png",
-                                                 "--screenshot-time=1.5"};
+    const std::vector<std::string> windowArgs = {
+        "--fullscreen", "--gles", "--screenshot", "a.png", "--screenshot-time=1.5",
+        "--quality",    "0",      "--uncapped"};
     auto parsed = parseCommandLine(args);
     ASSERT_TRUE(parsed) << parsed.error();
     const Options& o = parsed.value().options;
@@ -96,6 +102,9 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     EXPECT_TRUE(w.fullscreen && w.gles && !w.headless);
     EXPECT_EQ(w.screenshot, "a.png");
     EXPECT_EQ(w.screenshotTime, 1.5);
+    EXPECT_EQ(w.quality, 0);
+    EXPECT_TRUE(w.uncapped);
+    EXPECT_FALSE(o.quality.has_value() || o.uncapped);
 
     // Help wins over everything else on the line, so a puzzled user always gets it.
     const std::vector<std::string> helpLast = {"--version", "--help"};
@@ -112,6 +121,41 @@ TEST(CommandLine, BadSceneFileNamesTheFileAndExitsOne) {
                                      scratch);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+    }
+}
+
+// The preset a run draws with: the option, else the stored "Quality", else the device's Medium.
+TEST(CommandLine, QualityComesFromTheOptionElseTheStore) {
+    struct Case {
+        std::vector<std::string> extra;
+        int stored;  // the stored "Quality"; -1: none
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, -1, "quality preset 2 (Medium)"},
+        {{}, 4, "quality preset 4 (Very High)"},
+        {{"--quality", "1"}, 4, "quality preset 1 (Low)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TempDir scratch;
+        const auto data = scratch / "data";
+        if (c.stored >= 0) {
+            auto store = Store::openInDirectory(data);
+            ASSERT_TRUE(store) << store.error();
+            store.value()->setInt("Quality", c.stored);
+        }
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         "1",
+                                         "--data-dir",
+                                         data.string(),
+                                         "--scene-file",
+                                         fixtureScene("controls.json").string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto run = runContrail(args, scratch);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(testing::readFile(data / "contrail.log").find(c.expected), std::string::npos);
     }
 }
 

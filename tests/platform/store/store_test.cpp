@@ -124,6 +124,34 @@ TEST(Store, OverwritesPersistAcrossReopen) {
     EXPECT_EQ(store->getText("last"), "run 3");
 }
 
+// Reads come from memory after the first one (a frame may ask every frame), while every write
+// is on the file at once: a second store on the same file, opened while the first is still in
+// use, sees it. A change made behind the store's back is seen only on the next open.
+TEST(Store, ReadsFromMemoryAndWritesThroughToTheFile) {
+    TempDir dir;
+    auto store = openOrFail(dir / "settings.db");
+    EXPECT_FALSE(store->hasKey("Quality"));  // a missing key is remembered as missing too
+    store->setInt("Quality", 3);
+    store->setText("PlayDate", "today");
+    {
+        auto other = openOrFail(dir / "settings.db");
+        EXPECT_EQ(other->getInt("Quality"), 3);
+        EXPECT_EQ(other->getText("PlayDate"), "today");
+        other->setInt("Quality", 5);
+        other->setInt("Fresh", 1);
+    }
+    EXPECT_EQ(store->getInt("Quality"), 3);  // its own copy, read once
+    EXPECT_EQ(store->getText("PlayDate"), "today");
+    store->setText("Quality", "high");  // a write replaces the copy's kind as well
+    EXPECT_EQ(store->getInt("Quality"), 0);
+    EXPECT_EQ(store->getText("Quality"), "high");
+    EXPECT_EQ(store->getInt("Fresh"), 1);  // never read before: comes from the file
+    store.reset();
+    auto reopened = openOrFail(dir / "settings.db");
+    EXPECT_EQ(reopened->getText("Quality"), "high");
+    EXPECT_EQ(reopened->getInt("Fresh"), 1);
+}
+
 TEST(Store, InMemoryStoresAreSeparateAndLeaveNoFile) {
     auto a = Store::inMemory();
     auto b = Store::inMemory();
