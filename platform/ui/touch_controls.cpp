@@ -37,8 +37,8 @@ void TouchAxisButton::onDisabled() {
 void TouchAxisButton::release() {
     const TouchAxisButton* other = pair.get();
     const bool otherHeld = other != nullptr && other->held() && other->axisName == axisName;
-    input().virtualInput().setAxis(axisName, otherHeld ? std::clamp(other->value, -1.0f, 1.0f)
-                                                       : 0.0f);
+    input().virtualInput().setAxis(axisName,
+                                   otherHeld ? std::clamp(other->value, -1.0f, 1.0f) : 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,8 +54,8 @@ TEST_F(TestFlightHud, TheRudderPairYawsTheAircraftWhileHeld) {
         const char* button;
         float yaw;
     };
-    for (const Case c : {Case{"Canvas/Rudder/RudderLeft", -1.0f},
-                         Case{"Canvas/Rudder/RudderRight", 1.0f}}) {
+    for (const Case c :
+         {Case{"Canvas/Rudder/RudderLeft", -1.0f}, Case{"Canvas/Rudder/RudderRight", 1.0f}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(harness_->press(c.button));
         runner_->runFrames(2);

@@ -11,11 +11,11 @@ namespace {
 class TouchControlsTest : public UiTest {
   protected:
     TouchControlsTest() {
-        left = box("RudderLeft", {-100.0f, 0.0f}, {100.0f, 100.0f})
-                   ->addComponent<TouchAxisButton>();
+        left =
+            box("RudderLeft", {-100.0f, 0.0f}, {100.0f, 100.0f})->addComponent<TouchAxisButton>();
         left->value = -1.0f;
-        right = box("RudderRight", {100.0f, 0.0f}, {100.0f, 100.0f})
-                    ->addComponent<TouchAxisButton>();
+        right =
+            box("RudderRight", {100.0f, 0.0f}, {100.0f, 100.0f})->addComponent<TouchAxisButton>();
         left->pair = right;
         right->pair = left;
         fire = box("Fire", {0.0f, -200.0f}, {100.0f, 100.0f})->addComponent<TouchButton>();
