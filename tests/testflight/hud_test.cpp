@@ -2,7 +2,15 @@
 // control-mode buttons show which mode is on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/harness.h"
 #include "app/runner.h"
@@ -83,6 +91,62 @@ TEST_F(TestFlightHud, TheActiveControlModeShowsOnItsButton) {
     runner_->runFrames(1);
     EXPECT_EQ(buttonsLook(), active);
     EXPECT_EQ(tiltLook(), inactive);
+}
+
+// The README's key table for the test flight lists exactly the scene's key shortcuts (once it
+// named gear and fire keys the test flight does not have), beside the window's own keys.
+TEST(TestFlightKeys, TheReadmeListsTheKeysTheSceneHas) {
+    std::set<std::string> inScene;
+    const auto collect = [&](const auto& self, const nlohmann::json& node) -> void {
+        if (node.is_object()) {
+            if (node.value("class", "") == "KeyShortcut" && node.contains("fields")) {
+                for (const char* field : {"key", "lowerKey"}) {
+                    if (node["fields"].contains(field)) {
+                        inScene.insert(node["fields"][field].get<std::string>());
+                    }
+                }
+            }
+            for (const auto& [name, child] : node.items()) {
+                self(self, child);
+            }
+        } else if (node.is_array()) {
+            for (const auto& child : node) {
+                self(self, child);
+            }
+        }
+    };
+    std::ifstream scene(CONTRAIL_SOURCE_DIR "/assets/scenes/TestFlight.json");
+    collect(collect, nlohmann::json::parse(scene));
+
+    // First cells of the table under "## Playing on the desktop": "W / S (pad RT / LT)".
+    const std::set<std::string> windowKeys = {"f1", "f11", "escape", "i", "j", "k", "l"};
+    std::set<std::string> inReadme;
+    std::ifstream readme(CONTRAIL_SOURCE_DIR "/README.md");
+    std::string line;
+    bool inSection = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            inSection = line == "## Playing on the desktop";
+            continue;
+        }
+        if (!inSection || line.rfind("| ", 0) != 0 || line.find("---") != std::string::npos) {
+            continue;
+        }
+        std::string cell = line.substr(2, line.find('|', 2) - 2);
+        cell = cell.substr(0, cell.find('('));
+        std::stringstream parts(cell);
+        std::string key;
+        while (std::getline(parts, key, '/')) {
+            key.erase(std::remove_if(key.begin(), key.end(), ::isspace), key.end());
+            std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+            if (!key.empty() && key != "key" && key.rfind("pad", 0) != 0 &&
+                !windowKeys.count(key)) {
+                inReadme.insert(key);
+            }
+        }
+    }
+    EXPECT_FALSE(inScene.empty());
+    EXPECT_EQ(inReadme, inScene);
 }
 
 }  // namespace
