@@ -9,6 +9,7 @@
 #include "app/harness.h"
 #include "app/runner.h"
 #include "app/script.h"
+#include "app/window/window.h"
 #include "app/window_driver.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -77,6 +78,14 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
             return kExitFailed;
         }
         script = std::move(loaded).value();
+    }
+
+    // Without a display a window would open unseen and the run would never end.
+    if (!options.headless) {
+        if (auto display = window::Window::findDisplay(); !display) {
+            err << "contrail: " << display.error() << '\n';
+            return kExitFailed;
+        }
     }
 
     RunnerDef def;

@@ -3,6 +3,7 @@
 #include "controls/aeroplane_user_control.h"
 #include "controls/buttons_controller.h"
 #include "controls/camera_shake.h"
+#include "controls/control_mode_indicator.h"
 #include "controls/drag_camera.h"
 #include "controls/input_axis_scrollbar.h"
 #include "controls/plane_camera.h"
@@ -20,6 +21,7 @@ void registerControlsComponents() {
     registry.add<DragCamera>("DragCamera");
     registry.add<rotateArea>("rotateArea");
     registry.add<CameraShake>("CameraShake");
+    registry.add<ControlModeIndicator>("ControlModeIndicator");
 }
 
 }  // namespace contrail

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
@@ -58,6 +61,36 @@ void requestContext(bool gles) {
 }
 
 }  // namespace
+
+Result<void> Window::findDisplay() {
+    const Error none{
+        "no display to open the window on; run with --headless, under a virtual display "
+        "(xvfb-run -a contrail ...), or with SDL_VIDEODRIVER=offscreen for an unseen window"};
+    const auto isSet = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    const bool chosen = isSet("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asked first: SDL's search would have the display libraries print their own complaints.
+    if (!chosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        return none;
+    }
+    // Only X is offered; trying Wayland too would print its complaint about XDG_RUNTIME_DIR.
+    if (!chosen && !isSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+#endif
+    if (auto started = startVideo(); !started) {
+        return Error{fmt::format("{} ({})", none.message, started.error())};
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver != nullptr ? driver : "";
+    if (!chosen && (name == "offscreen" || name == "dummy")) {
+        return none;
+    }
+    return {};
+}
 
 Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
     if (auto started = startVideo(); !started) {

@@ -34,6 +34,10 @@ class Window {
     /// window and makes its context current. A desktop context that cannot be made falls back
     /// to ES. The error says what SDL said.
     static Result<std::unique_ptr<Window>> open(const WindowDef& def = {});
+    /// Starts SDL's video and fails when there is no display: SDL found none and fell back on
+    /// its own to a driver that shows nothing. A driver chosen with SDL_VIDEODRIVER is taken
+    /// as meant. The error is one line saying how to run without a display.
+    static Result<void> findDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

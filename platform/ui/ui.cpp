@@ -2,6 +2,7 @@
 
 #include "platform/core/component_type.h"
 #include "platform/ui/key_shortcut.h"
+#include "platform/ui/touch_controls.h"
 
 namespace engine::ui {
 
@@ -18,6 +19,8 @@ void registerComponents() {
     registry.add<ToggleGroup>("ToggleGroup");
     registry.add<ScaleTween>("ScaleTween");
     registry.add<KeyShortcut>("KeyShortcut");
+    registry.add<TouchAxisButton>("TouchAxisButton");
+    registry.add<TouchButton>("TouchButton");
 }
 
 }  // namespace engine::ui
