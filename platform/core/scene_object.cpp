@@ -94,7 +94,21 @@ std::shared_ptr<SceneObject> SceneObject::create(std::string name) {
     return std::shared_ptr<SceneObject>(new SceneObject(std::move(name)));
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Children whose last owner this is are taken apart here rather than in their own
+    // destructors, so a tree of any depth goes without a recursion as deep as the tree.
+    std::vector<std::shared_ptr<SceneObject>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::shared_ptr<SceneObject> next = std::move(pending.back());
+        pending.pop_back();
+        if (next.use_count() == 1) {
+            for (auto& grandchild : next->children_) {
+                pending.push_back(std::move(grandchild));
+            }
+            next->children_.clear();
+        }
+    }
+}
 
 void SceneObject::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);

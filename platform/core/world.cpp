@@ -1,7 +1,8 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <map>
+#include <iterator>
+#include <unordered_map>
 
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
@@ -318,22 +319,42 @@ void World::destroyBehaviourOnly(Behaviour& behaviour) {
     stopRoutinesOf(behaviour);
 }
 
-void World::destroyTree(SceneObject& object) {
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        std::shared_ptr<SceneObject> child = object.children_[i];
-        destroyTree(*child);
+void World::destroyTree(SceneObject& root) {
+    // Children before their parent, each object's children in order, as a recursion would, but
+    // on a stack of our own so a tree of any depth is torn down. Indexes are read afresh each
+    // step: a destroyed callback may change the children.
+    struct Step {
+        std::shared_ptr<SceneObject> object;
+        std::size_t next = 0;
+    };
+    std::vector<Step> stack;
+    stack.push_back({std::static_pointer_cast<SceneObject>(root.shared_from_this()), 0});
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        SceneObject& object = *top.object;
+        if (top.next < object.children_.size()) {
+            std::shared_ptr<SceneObject> child = object.children_[top.next++];
+            stack.push_back({std::move(child), 0});
+            continue;
+        }
+        for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
+            std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
+            destroyBehaviourOnly(*behaviour);
+        }
+        object.markDestroyed();
+        stack.pop_back();
     }
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        destroyBehaviourOnly(*behaviour);
-    }
-    object.markDestroyed();
 }
 
 void World::detach(SceneObject& object) {
-    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
-                                [&](const auto& root) { return root.get() == &object; }),
-                 roots_.end());
+    // Searched from the end: roots are torn down last first, so this stays constant time and a
+    // scene of a million roots ends in linear time.
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+        if (it->get() == &object) {
+            roots_.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 void World::destroyNow(SceneObject& object) {
@@ -421,42 +442,8 @@ Ref<SceneObject> World::createObject(std::string name, SceneObject* parent) {
 
 namespace {
 
-using CopyMap = std::map<const void*, std::pair<std::shared_ptr<SceneObject>, Behaviour*>>;
-
-std::shared_ptr<SceneObject> copyNodes(
-    const SceneObject& original, CopyMap& copies,
-    std::vector<std::pair<const Behaviour*, Behaviour*>>& pairs) {
-    std::shared_ptr<SceneObject> copy = SceneObject::create(original.name());
-    copy->setTag(original.tag());
-    copy->setLayer(original.layer());
-    copy->setActive(original.activeSelf());
-    copy->placement().setLocalPosition(original.placement().localPosition());
-    copy->placement().setLocalRotation(original.placement().localRotation());
-    copy->placement().setLocalScale(original.placement().localScale());
-    copies[&original] = {copy, nullptr};
-    for (const auto& behaviour : original.behaviours()) {
-        if (behaviour->isDestroyed()) {
-            continue;
-        }
-        const ComponentType* type = behaviour->type();
-        std::shared_ptr<Behaviour> made = type != nullptr ? type->create() : nullptr;
-        if (!made) {
-            log::error("core", "cannot copy {} on '{}': the class is not registered",
-                       behaviour->typeName(), original.path());
-            continue;
-        }
-        made->setEnabled(behaviour->enabled());
-        Behaviour& added = copy->addBehaviour(std::move(made));
-        copies[behaviour.get()] = {nullptr, &added};
-        pairs.emplace_back(behaviour.get(), &added);
-    }
-    for (const auto& child : original.children()) {
-        if (!child->isDestroyed()) {
-            copyNodes(*child, copies, pairs)->setParent(copy.get(), false);
-        }
-    }
-    return copy;
-}
+using CopyMap =
+    std::unordered_map<const void*, std::pair<std::shared_ptr<SceneObject>, Behaviour*>>;
 
 void remap(FieldValue& value, const CopyMap& copies) {
     if (auto* object = std::get_if<Ref<SceneObject>>(&value.data)) {
@@ -487,7 +474,53 @@ void remap(FieldValue& value, const CopyMap& copies) {
 std::shared_ptr<SceneObject> World::copyTree(const SceneObject& original) {
     CopyMap copies;
     std::vector<std::pair<const Behaviour*, Behaviour*>> pairs;
-    std::shared_ptr<SceneObject> copy = copyNodes(original, copies, pairs);
+    std::shared_ptr<SceneObject> root;
+    // Parents before children, each object's children in order, on a stack of our own so a
+    // tree of any depth copies; each copy is linked under its parent's copy directly, which
+    // keeps the copy linear in the size of the tree.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> walk{{&original, nullptr}};
+    while (!walk.empty()) {
+        const auto [from, parent] = walk.back();
+        walk.pop_back();
+        std::shared_ptr<SceneObject> copy = SceneObject::create(from->name());
+        copy->setTag(from->tag());
+        copy->setLayer(from->layer());
+        copy->activeSelf_ = from->activeSelf();
+        copy->activeInHierarchy_ =
+            copy->activeSelf_ && (parent == nullptr || parent->activeInHierarchy_);
+        copy->placement().setLocalPosition(from->placement().localPosition());
+        copy->placement().setLocalRotation(from->placement().localRotation());
+        copy->placement().setLocalScale(from->placement().localScale());
+        copies[from] = {copy, nullptr};
+        for (const auto& behaviour : from->behaviours()) {
+            if (behaviour->isDestroyed()) {
+                continue;
+            }
+            const ComponentType* type = behaviour->type();
+            std::shared_ptr<Behaviour> made = type != nullptr ? type->create() : nullptr;
+            if (!made) {
+                log::error("core", "cannot copy {} on '{}': the class is not registered",
+                           behaviour->typeName(), from->path());
+                continue;
+            }
+            made->setEnabled(behaviour->enabled());
+            Behaviour& added = copy->addBehaviour(std::move(made));
+            copies[behaviour.get()] = {nullptr, &added};
+            pairs.emplace_back(behaviour.get(), &added);
+        }
+        const auto& children = from->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (!(*child)->isDestroyed()) {
+                walk.emplace_back(child->get(), copy.get());
+            }
+        }
+        if (parent != nullptr) {
+            copy->parent_ = parent;
+            parent->children_.push_back(std::move(copy));
+        } else {
+            root = std::move(copy);
+        }
+    }
     for (const auto& [from, to] : pairs) {
         for (const FieldInfo& field : from->type()->fields()) {
             FieldValue value = field.get(*from);
@@ -495,7 +528,7 @@ std::shared_ptr<SceneObject> World::copyTree(const SceneObject& original) {
             field.set(*to, value);
         }
     }
-    return copy;
+    return root;
 }
 
 Ref<SceneObject> World::instantiate(const SceneObject& original, SceneObject* parent) {
@@ -702,8 +735,9 @@ void World::swapSceneIfPending() {
             leaving.push_back(root);
         }
     }
-    for (const auto& root : leaving) {
-        destroyNow(*root);
+    // Last first, as the world's own teardown does: each root then leaves the end of the list.
+    for (auto root = leaving.rbegin(); root != leaving.rend(); ++root) {
+        destroyNow(**root);
     }
     sceneName_ = std::move(nextSceneName_);
     std::vector<std::shared_ptr<SceneObject>> arriving;
