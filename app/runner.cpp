@@ -125,12 +125,16 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     physics_ = std::make_unique<physics::PhysicsWorld>(*world_);
     sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
     world_->setSceneSource(&sceneFiles_->source);
+    setTestFlightTemplates([templates = &sceneFiles_->templates](std::string_view name) {
+        return templates->get(name);
+    });
     dispatcher_ = &ui::installPointerInput(*world_);
 }
 
 Runner::~Runner() {
     // The world goes first: its behaviours may still write to the store as they are destroyed.
     world_.reset();
+    setTestFlightTemplates({});
     sceneFiles_.reset();
     installAnalytics(std::move(previousAnalytics_));
     installStore(std::move(previousStore_));
