@@ -115,9 +115,16 @@ void SceneObject::setLayer(int layer) {
 }
 
 void SceneObject::refreshActiveInHierarchy() {
-    activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
-    for (const auto& child : children_) {
-        child->refreshActiveInHierarchy();
+    // A walk of our own rather than a recursion, so trees of any depth are refreshed.
+    std::vector<SceneObject*> walk{this};
+    while (!walk.empty()) {
+        SceneObject* object = walk.back();
+        walk.pop_back();
+        object->activeInHierarchy_ = object->activeSelf_ && (object->parent_ == nullptr ||
+                                                             object->parent_->activeInHierarchy_);
+        for (auto child = object->children_.rbegin(); child != object->children_.rend(); ++child) {
+            walk.push_back(child->get());
+        }
     }
 }
 

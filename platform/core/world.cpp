@@ -20,6 +20,34 @@ bool isAlive(const std::weak_ptr<const void>& alive, const Behaviour* owner) {
     return !alive.expired() && !owner->isDestroyed();
 }
 
+// Visits the tree parents first, each object's children in order, on a stack of its own so a
+// tree of any depth is walked; `visit` returns whether to go into the object's children.
+// Children are read afresh at each step, since callbacks on the way may change them.
+template <typename Visit>
+void forTree(SceneObject& root, const Visit& visit) {
+    struct Step {
+        std::shared_ptr<SceneObject> object;
+        std::size_t next = 0;
+    };
+    if (!visit(root)) {
+        return;
+    }
+    std::vector<Step> stack;
+    stack.push_back({std::static_pointer_cast<SceneObject>(root.shared_from_this()), 0});
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        const auto& children = top.object->children();
+        if (top.next >= children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        std::shared_ptr<SceneObject> child = children[top.next++];
+        if (visit(*child)) {
+            stack.push_back({std::move(child), 0});
+        }
+    }
+}
+
 }  // namespace
 
 Time& time() {
@@ -209,15 +237,10 @@ void World::adopt(Behaviour& behaviour) {
 }
 
 void World::attachTree(SceneObject& root) {
-    struct Attach {
-        static void mark(SceneObject& object, World* world) {
-            object.world_ = world;
-            for (const auto& child : object.children_) {
-                mark(*child, world);
-            }
-        }
-    };
-    Attach::mark(root, this);
+    forTree(root, [this](SceneObject& object) {
+        object.world_ = this;
+        return true;
+    });
     activationChanged(root);
 }
 
@@ -228,35 +251,33 @@ void World::activationChanged(SceneObject& root) {
     refreshAll(root);
 }
 
-void World::createAll(SceneObject& object) {
-    if (!object.activeInHierarchy_ || object.isDestroyed()) {
-        return;
-    }
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        if (!behaviour->created_ && !behaviour->isDestroyed()) {
-            behaviour->created_ = true;
-            guarded(*behaviour, "onCreated", [&] { behaviour->onCreated(); });
+void World::createAll(SceneObject& root) {
+    forTree(root, [this](SceneObject& object) {
+        if (!object.activeInHierarchy_ || object.isDestroyed()) {
+            return false;
         }
-    }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        std::shared_ptr<SceneObject> child = object.children_[i];
-        createAll(*child);
-    }
+        for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
+            std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
+            if (!behaviour->created_ && !behaviour->isDestroyed()) {
+                behaviour->created_ = true;
+                guarded(*behaviour, "onCreated", [&] { behaviour->onCreated(); });
+            }
+        }
+        return true;
+    });
 }
 
-void World::refreshAll(SceneObject& object) {
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        refresh(*behaviour);
-        if (!object.activeInHierarchy_) {
-            stopRoutinesOf(*behaviour);
+void World::refreshAll(SceneObject& root) {
+    forTree(root, [this](SceneObject& object) {
+        for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
+            std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
+            refresh(*behaviour);
+            if (!object.activeInHierarchy_) {
+                stopRoutinesOf(*behaviour);
+            }
         }
-    }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        std::shared_ptr<SceneObject> child = object.children_[i];
-        refreshAll(*child);
-    }
+        return true;
+    });
 }
 
 void World::refresh(Behaviour& behaviour) {
