@@ -7,10 +7,12 @@
 
 #include "app/command_line.h"
 #include "app/harness.h"
+#include "app/quit_signals.h"
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/window/window.h"
 #include "app/window_driver.h"
+#include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -68,6 +70,10 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
             return kExitOk;
         case Action::Run:
             break;
+    }
+    installQuitSignals();
+    if (!options.assetDir.empty()) {
+        assets::setAssetRoot(options.assetDir);
     }
     // A typo in the script is reported before anything starts.
     std::optional<Script> script;

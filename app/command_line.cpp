@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/runner.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 
@@ -34,9 +35,11 @@ std::string usage() {
            "  --help               show this text and exit\n"
            "  --version            print the version and exit\n"
            "  --headless           run without a window (no drawing, no sound)\n"
-           "  --frames N           run N frames, then exit (after the script, if one is given)\n"
-           "  --frame-delta S      seconds per headless frame, 0 < S <= 0.25 (default 1/60)\n"
+           "  --frames N           run N frames (at most 1000000), then exit (after the\n"
+           "                       script, if one is given)\n"
+           "  --frame-delta S      seconds per headless frame, 0.0001 <= S <= 0.25 (default 1/60)\n"
            "  --data-dir DIR       keep settings, analytics and the log in DIR\n"
+           "  --asset-dir DIR      read scenes, templates and fonts from DIR\n"
            "  --scene NAME         start with the scene NAME from assets/scenes\n"
            "  --scene-file PATH    start with the scene file PATH\n"
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
@@ -49,7 +52,7 @@ std::string usage() {
            "  --uncapped           no vertical sync and no frame-rate cap, for benchmarks\n"
            "  --screenshot PATH    save a drawn frame as PNG and exit: the last of --frames N,\n"
            "                       the first after --screenshot-time S, else the first frame\n"
-           "  --screenshot-time S  game seconds to run before the screenshot\n";
+           "  --screenshot-time S  game seconds to run before the screenshot (at most 3600)\n";
 }
 
 Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
@@ -104,9 +107,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames",          "--frame-delta", "--data-dir",  "--scene",
-            "--scene-file",      "--script",      "--memory-mb", "--screenshot",
-            "--screenshot-time", "--plane",       "--quality"};
+            "--frames",     "--frame-delta",     "--data-dir", "--asset-dir",
+            "--scene",      "--scene-file",      "--script",   "--memory-mb",
+            "--screenshot", "--screenshot-time", "--plane",    "--quality"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -121,15 +124,16 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
 
         if (name == "--frames") {
             const auto frames = parseNumber<std::uint64_t>(v);
-            if (!frames) {
-                return bad(v, "a whole number of frames, 0 or more");
+            if (!frames || *frames > kMaxFrames) {
+                return bad(v, fmt::format("a whole number of frames from 0 to {}", kMaxFrames));
             }
             options.frames = *frames;
         } else if (name == "--frame-delta") {
             const auto delta = parseNumber<float>(v);
-            if (!delta || !std::isfinite(*delta) || *delta <= 0.0f ||
+            if (!delta || !std::isfinite(*delta) || *delta < kMinFrameDelta ||
                 *delta > Time::kMaximumDelta) {
-                return bad(v, fmt::format("seconds above 0 and at most {}", Time::kMaximumDelta));
+                return bad(
+                    v, fmt::format("seconds from {} to {}", kMinFrameDelta, Time::kMaximumDelta));
             }
             options.frameDelta = *delta;
         } else if (name == "--memory-mb") {
@@ -153,6 +157,8 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             options.quality = *quality;
         } else if (name == "--data-dir") {
             options.dataDir = v;
+        } else if (name == "--asset-dir") {
+            options.assetDir = v;
         } else if (name == "--scene") {
             options.scene = v;
         } else if (name == "--scene-file") {
@@ -163,8 +169,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             options.screenshot = v;
         } else if (name == "--screenshot-time") {
             const auto seconds = parseNumber<double>(v);
-            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0) {
-                return bad(v, "game seconds, 0 or more");
+            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0 ||
+                *seconds > kMaxWaitSeconds) {
+                return bad(v, fmt::format("game seconds from 0 to {}", kMaxWaitSeconds));
             }
             options.screenshotTime = *seconds;
         }

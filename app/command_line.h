@@ -23,6 +23,7 @@ struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;  ///< frames to run (after the script, if any)
     std::filesystem::path dataDir;        ///< empty: the default data directory
+    std::string assetDir;                 ///< empty: the asset root found at run time
     std::string scene;                    ///< empty: the start-up scene
     std::filesystem::path sceneFile;      ///< a scene file loaded directly, instead of a name
     std::filesystem::path script;

@@ -1,14 +1,20 @@
 #include "app/runner.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "ads/ads.h"
+#include "app/quit_signals.h"
 #include "app/testflight_setup.h"
 #include "art/art.h"
 #include "art/physics_meshes.h"
 #include "controls/controls.h"
 #include "flight/flight.h"
 #include "platform/analytics/analytics.h"
+#include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/generated_clips.h"
 #include "platform/core/log.h"
@@ -48,16 +54,14 @@ void registerAllComponents() {
 }
 
 std::filesystem::path defaultAssetsDir() {
-    return scene::defaultAssetsDirectory();
+    return assets::assetRoot();
 }
 
 std::string startSceneName(const std::filesystem::path& assetsDir) {
     // The start-up loading screen once it exists; until then the first playable scene, so the
     // game never opens on an empty picture.
     for (const char* name : {"Loading", "TestFlight"}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(assetsDir / "scenes" / (std::string(name) + ".json"),
-                                    ignored)) {
+        if (assets::fileExists((assetsDir / "scenes" / (std::string(name) + ".json")).string())) {
             return name;
         }
     }
@@ -90,13 +94,19 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     if (!(def_.frameDelta > 0.0f)) {
         def_.frameDelta = 1.0f / 60.0f;
     }
+    def_.frameDelta = std::clamp(def_.frameDelta, kMinFrameDelta, Time::kMaximumDelta);
 
     if (!def_.dataDir.empty()) {
         if (auto made = makeDataDir(def_.dataDir); !made) {
             log::error("app", "cannot use the data directory {}: {}", def_.dataDir.string(),
                        made.error());
         } else {
-            logFileOpen_ = log::openFile(def_.dataDir / "contrail.log");
+            const std::filesystem::path logFile = def_.dataDir / "contrail.log";
+            logFileOpen_ = log::openFile(logFile);
+            if (!logFileOpen_) {
+                log::error("app", "cannot write the log {}: {}; the log goes to stderr only",
+                           logFile.string(), std::strerror(errno));
+            }
         }
     }
     previousStore_ = installStore(openOrInMemory<Store>(
@@ -117,12 +127,16 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     physics_ = std::make_unique<physics::PhysicsWorld>(*world_);
     sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
     world_->setSceneSource(&sceneFiles_->source);
+    setTestFlightTemplates([templates = &sceneFiles_->templates](std::string_view name) {
+        return templates->get(name);
+    });
     dispatcher_ = &ui::installPointerInput(*world_);
 }
 
 Runner::~Runner() {
     // The world goes first: its behaviours may still write to the store as they are destroyed.
     world_.reset();
+    setTestFlightTemplates({});
     sceneFiles_.reset();
     installAnalytics(std::move(previousAnalytics_));
     installStore(std::move(previousStore_));
@@ -149,6 +163,9 @@ void Runner::queueInput(std::function<void(Input&)> feed) {
 }
 
 void Runner::runFrame() {
+    if (quitSignalled()) {
+        device().requestQuit();
+    }
     Input& in = input();
     in.beginFrame();
     const std::optional<float> measured = driver_ ? driver_->feedFrame(in) : std::nullopt;
@@ -175,7 +192,7 @@ Result<void> Runner::saveScreenshot(const std::filesystem::path& file) {
 }
 
 void Runner::runFrames(std::uint64_t count) {
-    for (std::uint64_t i = 0; i < count; ++i) {
+    for (std::uint64_t i = 0; i < count && !quitRequested(); ++i) {
         runFrame();
     }
 }
@@ -190,10 +207,17 @@ bool Runner::runUntil(const std::function<bool()>& condition, double gameSeconds
     }
     const Time& clock = world_->time();
     const double gameEnd = clock.now() + gameSeconds;
-    const double realEnd = clock.unscaledNow() + 10.0 * gameSeconds + 1.0;
+    const double cap = 10.0 * gameSeconds + 1.0;
+    const double unscaledEnd = clock.unscaledNow() + cap;
+    // The wall clock too: frame deltas that barely move the unscaled clock cannot stretch it.
+    using Wall = std::chrono::steady_clock;
+    const Wall::time_point wallEnd =
+        Wall::now() + std::chrono::duration_cast<Wall::duration>(std::chrono::duration<double>(
+                          std::min(cap, 10.0 * kMaxWaitSeconds + 1.0)));
     // A hair of slack, so 60 frames of 1/60 s make one second despite rounding.
     constexpr double kSlack = 1e-6;
-    while (clock.now() + kSlack < gameEnd && clock.unscaledNow() < realEnd) {
+    while (clock.now() + kSlack < gameEnd && clock.unscaledNow() < unscaledEnd &&
+           !quitRequested() && Wall::now() < wallEnd) {
         runFrame();
         if (condition()) {
             return true;
@@ -203,7 +227,7 @@ bool Runner::runUntil(const std::function<bool()>& condition, double gameSeconds
 }
 
 bool Runner::quitRequested() const {
-    return device().quitRequested();
+    return device().quitRequested() || quitSignalled();
 }
 
 }  // namespace engine::app

@@ -51,11 +51,19 @@ struct RunnerDef {
     std::filesystem::path dataDir;
     /// The folder holding scenes/ and templates/. Empty: the project's assets folder.
     std::filesystem::path assetsDir;
-    /// Seconds per frame, usually 1/60.
+    /// Seconds per frame, usually 1/60; kept within kMinFrameDelta..Time::kMaximumDelta.
     float frameDelta = 1.0f / 60.0f;
     /// Replaces the device's memory size, megabytes.
     std::optional<int> memoryMb;
 };
+
+/// @name Limits of a run, so that no option or script line keeps the game running for ever
+/// Shortest frame delta a run takes, seconds: shorter ones would let game time stand still.
+inline constexpr float kMinFrameDelta = 1e-4f;
+/// Longest wait, wait timeout and screenshot time, game seconds (an hour).
+inline constexpr double kMaxWaitSeconds = 3600.0;
+/// Most frames one option or script line may ask for (about 4.6 hours at 60 frames a second).
+inline constexpr std::uint64_t kMaxFrames = 1'000'000;
 
 /// Registers every component a scene may name: the interface's and the game's. Harmless twice.
 void registerAllComponents();
@@ -94,16 +102,18 @@ class Runner {
     /// One frame: input().beginFrame(), the queued input, then world().runFrame(frameDelta),
     /// whose first step is the interface's pointer handling.
     void runFrame();
+    /// Ends early when the game is asked to quit.
     void runFrames(std::uint64_t count);
-    /// Runs frames until this much game time has passed. Also ends after 10 times as much real
-    /// time plus 1 s, so a paused game (time scale 0.0001) cannot hang a test.
+    /// Runs frames until this much game time has passed, or the game is asked to quit. Also
+    /// ends after 10 times as much unscaled time plus 1 s, so a paused game (time scale 0.0001)
+    /// cannot hang a test, and after as much time on the wall clock, whatever the deltas.
     void runFor(double gameSeconds);
-    /// Runs frames until `condition` holds (checked first, then after each frame) or
-    /// `gameSeconds` of game time passed (with the same real-time cap as runFor). Returns
-    /// whether it held.
+    /// Runs frames until `condition` holds (checked first, then after each frame), the game is
+    /// asked to quit, or `gameSeconds` of game time passed (with the same caps as runFor).
+    /// Returns whether it held.
     bool runUntil(const std::function<bool()>& condition, double gameSeconds);
 
-    /// The game asked to quit (device().requestQuit()).
+    /// The game asked to quit (device().requestQuit(), the window closed, SIGTERM or SIGINT).
     bool quitRequested() const;
 
     /// @name The window

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <type_traits>
 
 #include <fmt/format.h>
 
+#include "platform/assets/assets.h"
 #include "platform/store/store.h"
 
 namespace engine::app {
@@ -152,6 +151,10 @@ Result<ScriptCommand> parseCommand(const std::vector<Word>& words) {
             return Error{
                 fmt::format("{}: seconds cannot be negative ({})", grammar->name, arg(index))};
         }
+        if (value && value.value() > kMaxWaitSeconds) {
+            return Error{fmt::format("{}: {} seconds is longer than the longest wait, {} s",
+                                     grammar->name, arg(index), kMaxWaitSeconds)};
+        }
         return value;
     };
     auto count = [&](std::size_t index, std::uint64_t least) -> Result<std::uint64_t> {
@@ -159,6 +162,10 @@ Result<ScriptCommand> parseCommand(const std::vector<Word>& words) {
         if (!value || *value < least) {
             return Error{fmt::format("{}: '{}' is not a whole number of frames, {} or more",
                                      grammar->name, arg(index), least)};
+        }
+        if (*value > kMaxFrames) {
+            return Error{fmt::format("{}: {} frames are more than the most a line may run, {}",
+                                     grammar->name, arg(index), kMaxFrames)};
         }
         return *value;
     };
@@ -307,12 +314,11 @@ Result<Script> parseScript(std::string_view text, std::string fileName) {
 }
 
 Result<Script> loadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Error{fmt::format("{}: cannot read the script", file.string())};
+    Result<std::string> text = assets::readFile(file.string());
+    if (!text) {
+        return Error{fmt::format("cannot read the script: {}", text.error())};
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    return parseScript(text, file.string());
+    return parseScript(text.value(), file.string());
 }
 
 Result<ScriptEnd> runScript(const Script& script, Harness& harness, std::ostream& out,

@@ -65,7 +65,8 @@ inline constexpr int kDefaultDragFrames = 10;
 
 /// Parses a whole script. The error is "FILE:LINE: message" for the first bad line.
 Result<Script> parseScript(std::string_view text, std::string fileName);
-/// Reads and parses a script file; an unreadable file is "FILE: cannot read ...".
+/// Reads and parses a script file, with the asset reader's limits (a regular file, at most
+/// assets::kMaxFileBytes); an unreadable one is "cannot read the script: FILE: why".
 Result<Script> loadScript(const std::filesystem::path& file);
 
 enum class ScriptEnd { Finished, Quit };

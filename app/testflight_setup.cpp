@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::string_view kModule = "TestFlightSetup";
 
+TemplateLoader& templateLoader() {
+    static TemplateLoader loader;
+    return loader;
+}
+
 // "Class.field" or "Class.field:OtherClass".
 struct Link {
     std::string className;
@@ -109,7 +114,7 @@ void setField(Behaviour& holder, const ComponentType& type, const Link& link,
 
 void TestFlightSetup::describe(TypeBuilder<TestFlightSetup>& type) {
     using T = TestFlightSetup;
-    type.field("planes", &T::planes)
+    type.field("planeTemplates", &T::planeTemplates)
         .field("plane", &T::plane)
         .field("runwayStart", &T::runwayStart)
         .field("waterStart", &T::waterStart)
@@ -135,10 +140,19 @@ void TestFlightSetup::onCreated() {
 
 void TestFlightSetup::onFirstFrame() {
     const int index = chosenPlane();
-    if (static_cast<std::size_t>(index) >= planes.size() || !planes[index]) {
+    if (static_cast<std::size_t>(index) >= planeTemplates.size()) {
         throw MissingReference(fmt::format("aircraft template {} of TestFlightSetup", index));
     }
-    const SceneObject& original = *planes[index];
+    if (!templateLoader()) {
+        throw MissingReference("the template loader of TestFlightSetup");
+    }
+    Result<Ref<SceneObject>> loaded = templateLoader()(planeTemplates[index]);
+    if (!loaded || !loaded.value()) {
+        log::error(kModule, "cannot fly aircraft {} (\"{}\"): {}", index, planeTemplates[index],
+                   loaded ? "its template was destroyed" : loaded.error());
+        return;
+    }
+    const SceneObject& original = *loaded.value();
     std::shared_ptr<SceneObject> copy = World::copyTree(original);
 
     // The template's own position is the body's height over the ground it stands on, so a
@@ -189,6 +203,10 @@ void TestFlightSetup::onFirstFrame() {
         setField(*holder, type, link, valueFor(*field, link, *aircraft_, true));
     }
     log::info(kModule, "flying {} ({})", aircraft_->name(), index);
+}
+
+void setTestFlightTemplates(TemplateLoader loader) {
+    templateLoader() = std::move(loader);
 }
 
 void registerTestFlightComponents() {

@@ -1,12 +1,16 @@
-// TestFlightSetup: the glue of the test-flight scene. On its first frame it copies the aircraft
-// template chosen by the plane index (RunValues::carno, set by --plane), puts it on a start
-// marker, links it to the scene (camera, controls, HUD, runway) by field name, and adds it.
+// TestFlightSetup: the glue of the test-flight scene. On its first frame it loads and copies the
+// aircraft template chosen by the plane index (RunValues::carno, set by --plane), puts it on a
+// start marker, links it to the scene (camera, controls, HUD, runway) by field name, and adds
+// it. Only the chosen aircraft's template is read, so a broken other one cannot stop the flight.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component_type.h"
+#include "platform/core/result.h"
 
 namespace engine::app {
 
@@ -15,8 +19,8 @@ class TestFlightSetup : public Behaviour {
     static void describe(TypeBuilder<TestFlightSetup>& type);
 
     /// @name Fields
-    /// Aircraft templates by plane index, 0..4.
-    std::vector<Ref<SceneObject>> planes;
+    /// Names of the aircraft templates by plane index, 0..4 ("aircraft/trainer").
+    std::vector<std::string> planeTemplates;
     /// Plane index; -1 takes RunValues::carno (the command line's --plane, 0 by default).
     int plane = -1;
     /// Where the aircraft starts: the runway's start, or the water for a water take-off.
@@ -52,6 +56,11 @@ class TestFlightSetup : public Behaviour {
   private:
     Ref<SceneObject> aircraft_;
 };
+
+/// Where the setup gets a template's root by name: the runner's template library.
+using TemplateLoader = std::function<Result<Ref<SceneObject>>(std::string_view name)>;
+/// Installs the loader every TestFlightSetup uses; empty removes it.
+void setTestFlightTemplates(TemplateLoader loader);
 
 /// Registers TestFlightSetup. Harmless twice.
 void registerTestFlightComponents();

@@ -38,7 +38,7 @@ std::unique_ptr<Runner> startScene(int aircraft) {
         engine::Ref<engine::SceneObject> holder =
             runner->world().createObject("TestFlight " + std::to_string(plane));
         auto copy = holder->addComponent<TestFlightSetup>();
-        copy->planes = setup->planes;
+        copy->planeTemplates = setup->planeTemplates;
         copy->plane = plane;
         copy->runwayStart = marker;
         copy->aircraftLinks = setup->aircraftLinks;

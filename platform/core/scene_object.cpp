@@ -94,16 +94,37 @@ std::shared_ptr<SceneObject> SceneObject::create(std::string name) {
     return std::shared_ptr<SceneObject>(new SceneObject(std::move(name)));
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Children whose last owner this is are taken apart here rather than in their own
+    // destructors, so a tree of any depth goes without a recursion as deep as the tree.
+    std::vector<std::shared_ptr<SceneObject>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::shared_ptr<SceneObject> next = std::move(pending.back());
+        pending.pop_back();
+        if (next.use_count() == 1) {
+            for (auto& grandchild : next->children_) {
+                pending.push_back(std::move(grandchild));
+            }
+            next->children_.clear();
+        }
+    }
+}
 
 void SceneObject::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
 }
 
 void SceneObject::refreshActiveInHierarchy() {
-    activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
-    for (const auto& child : children_) {
-        child->refreshActiveInHierarchy();
+    // A walk of our own rather than a recursion, so trees of any depth are refreshed.
+    std::vector<SceneObject*> walk{this};
+    while (!walk.empty()) {
+        SceneObject* object = walk.back();
+        walk.pop_back();
+        object->activeInHierarchy_ = object->activeSelf_ && (object->parent_ == nullptr ||
+                                                             object->parent_->activeInHierarchy_);
+        for (auto child = object->children_.rbegin(); child != object->children_.rend(); ++child) {
+            walk.push_back(child->get());
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <map>
+#include <iterator>
+#include <unordered_map>
 
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
@@ -17,6 +18,34 @@ constexpr double kTimeSlack = 1e-6;
 
 bool isAlive(const std::weak_ptr<const void>& alive, const Behaviour* owner) {
     return !alive.expired() && !owner->isDestroyed();
+}
+
+// Visits the tree parents first, each object's children in order, on a stack of its own so a
+// tree of any depth is walked; `visit` returns whether to go into the object's children.
+// Children are read afresh at each step, since callbacks on the way may change them.
+template <typename Visit>
+void forTree(SceneObject& root, const Visit& visit) {
+    struct Step {
+        std::shared_ptr<SceneObject> object;
+        std::size_t next = 0;
+    };
+    if (!visit(root)) {
+        return;
+    }
+    std::vector<Step> stack;
+    stack.push_back({std::static_pointer_cast<SceneObject>(root.shared_from_this()), 0});
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        const auto& children = top.object->children();
+        if (top.next >= children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        std::shared_ptr<SceneObject> child = children[top.next++];
+        if (visit(*child)) {
+            stack.push_back({std::move(child), 0});
+        }
+    }
 }
 
 }  // namespace
@@ -294,15 +323,10 @@ void World::adopt(Behaviour& behaviour) {
 }
 
 void World::attachTree(SceneObject& root) {
-    struct Attach {
-        static void mark(SceneObject& object, World* world) {
-            object.world_ = world;
-            for (const auto& child : object.children_) {
-                mark(*child, world);
-            }
-        }
-    };
-    Attach::mark(root, this);
+    forTree(root, [this](SceneObject& object) {
+        object.world_ = this;
+        return true;
+    });
     activationChanged(root);
 }
 
@@ -313,35 +337,33 @@ void World::activationChanged(SceneObject& root) {
     refreshAll(root);
 }
 
-void World::createAll(SceneObject& object) {
-    if (!object.activeInHierarchy_ || object.isDestroyed()) {
-        return;
-    }
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        if (!behaviour->created_ && !behaviour->isDestroyed()) {
-            behaviour->created_ = true;
-            guarded(*behaviour, "onCreated", [&] { behaviour->onCreated(); });
+void World::createAll(SceneObject& root) {
+    forTree(root, [this](SceneObject& object) {
+        if (!object.activeInHierarchy_ || object.isDestroyed()) {
+            return false;
         }
-    }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        std::shared_ptr<SceneObject> child = object.children_[i];
-        createAll(*child);
-    }
+        for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
+            std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
+            if (!behaviour->created_ && !behaviour->isDestroyed()) {
+                behaviour->created_ = true;
+                guarded(*behaviour, "onCreated", [&] { behaviour->onCreated(); });
+            }
+        }
+        return true;
+    });
 }
 
-void World::refreshAll(SceneObject& object) {
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        refresh(*behaviour);
-        if (!object.activeInHierarchy_) {
-            stopRoutinesOf(*behaviour);
+void World::refreshAll(SceneObject& root) {
+    forTree(root, [this](SceneObject& object) {
+        for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
+            std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
+            refresh(*behaviour);
+            if (!object.activeInHierarchy_) {
+                stopRoutinesOf(*behaviour);
+            }
         }
-    }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        std::shared_ptr<SceneObject> child = object.children_[i];
-        refreshAll(*child);
-    }
+        return true;
+    });
 }
 
 void World::refresh(Behaviour& behaviour) {
@@ -404,22 +426,42 @@ void World::destroyBehaviourOnly(Behaviour& behaviour) {
     stopRoutinesOf(behaviour);
 }
 
-void World::destroyTree(SceneObject& object) {
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        std::shared_ptr<SceneObject> child = object.children_[i];
-        destroyTree(*child);
+void World::destroyTree(SceneObject& root) {
+    // Children before their parent, each object's children in order, as a recursion would, but
+    // on a stack of our own so a tree of any depth is torn down. Indexes are read afresh each
+    // step: a destroyed callback may change the children.
+    struct Step {
+        std::shared_ptr<SceneObject> object;
+        std::size_t next = 0;
+    };
+    std::vector<Step> stack;
+    stack.push_back({std::static_pointer_cast<SceneObject>(root.shared_from_this()), 0});
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        SceneObject& object = *top.object;
+        if (top.next < object.children_.size()) {
+            std::shared_ptr<SceneObject> child = object.children_[top.next++];
+            stack.push_back({std::move(child), 0});
+            continue;
+        }
+        for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
+            std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
+            destroyBehaviourOnly(*behaviour);
+        }
+        object.markDestroyed();
+        stack.pop_back();
     }
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) {
-        std::shared_ptr<Behaviour> behaviour = object.behaviours_[i];
-        destroyBehaviourOnly(*behaviour);
-    }
-    object.markDestroyed();
 }
 
 void World::detach(SceneObject& object) {
-    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
-                                [&](const auto& root) { return root.get() == &object; }),
-                 roots_.end());
+    // Searched from the end: roots are torn down last first, so this stays constant time and a
+    // scene of a million roots ends in linear time.
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+        if (it->get() == &object) {
+            roots_.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 void World::destroyNow(SceneObject& object) {
@@ -507,42 +549,8 @@ Ref<SceneObject> World::createObject(std::string name, SceneObject* parent) {
 
 namespace {
 
-using CopyMap = std::map<const void*, std::pair<std::shared_ptr<SceneObject>, Behaviour*>>;
-
-std::shared_ptr<SceneObject> copyNodes(
-    const SceneObject& original, CopyMap& copies,
-    std::vector<std::pair<const Behaviour*, Behaviour*>>& pairs) {
-    std::shared_ptr<SceneObject> copy = SceneObject::create(original.name());
-    copy->setTag(original.tag());
-    copy->setLayer(original.layer());
-    copy->setActive(original.activeSelf());
-    copy->placement().setLocalPosition(original.placement().localPosition());
-    copy->placement().setLocalRotation(original.placement().localRotation());
-    copy->placement().setLocalScale(original.placement().localScale());
-    copies[&original] = {copy, nullptr};
-    for (const auto& behaviour : original.behaviours()) {
-        if (behaviour->isDestroyed()) {
-            continue;
-        }
-        const ComponentType* type = behaviour->type();
-        std::shared_ptr<Behaviour> made = type != nullptr ? type->create() : nullptr;
-        if (!made) {
-            log::error("core", "cannot copy {} on '{}': the class is not registered",
-                       behaviour->typeName(), original.path());
-            continue;
-        }
-        made->setEnabled(behaviour->enabled());
-        Behaviour& added = copy->addBehaviour(std::move(made));
-        copies[behaviour.get()] = {nullptr, &added};
-        pairs.emplace_back(behaviour.get(), &added);
-    }
-    for (const auto& child : original.children()) {
-        if (!child->isDestroyed()) {
-            copyNodes(*child, copies, pairs)->setParent(copy.get(), false);
-        }
-    }
-    return copy;
-}
+using CopyMap =
+    std::unordered_map<const void*, std::pair<std::shared_ptr<SceneObject>, Behaviour*>>;
 
 void remap(FieldValue& value, const CopyMap& copies) {
     if (auto* object = std::get_if<Ref<SceneObject>>(&value.data)) {
@@ -573,7 +581,53 @@ void remap(FieldValue& value, const CopyMap& copies) {
 std::shared_ptr<SceneObject> World::copyTree(const SceneObject& original) {
     CopyMap copies;
     std::vector<std::pair<const Behaviour*, Behaviour*>> pairs;
-    std::shared_ptr<SceneObject> copy = copyNodes(original, copies, pairs);
+    std::shared_ptr<SceneObject> root;
+    // Parents before children, each object's children in order, on a stack of our own so a
+    // tree of any depth copies; each copy is linked under its parent's copy directly, which
+    // keeps the copy linear in the size of the tree.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> walk{{&original, nullptr}};
+    while (!walk.empty()) {
+        const auto [from, parent] = walk.back();
+        walk.pop_back();
+        std::shared_ptr<SceneObject> copy = SceneObject::create(from->name());
+        copy->setTag(from->tag());
+        copy->setLayer(from->layer());
+        copy->activeSelf_ = from->activeSelf();
+        copy->activeInHierarchy_ =
+            copy->activeSelf_ && (parent == nullptr || parent->activeInHierarchy_);
+        copy->placement().setLocalPosition(from->placement().localPosition());
+        copy->placement().setLocalRotation(from->placement().localRotation());
+        copy->placement().setLocalScale(from->placement().localScale());
+        copies[from] = {copy, nullptr};
+        for (const auto& behaviour : from->behaviours()) {
+            if (behaviour->isDestroyed()) {
+                continue;
+            }
+            const ComponentType* type = behaviour->type();
+            std::shared_ptr<Behaviour> made = type != nullptr ? type->create() : nullptr;
+            if (!made) {
+                log::error("core", "cannot copy {} on '{}': the class is not registered",
+                           behaviour->typeName(), from->path());
+                continue;
+            }
+            made->setEnabled(behaviour->enabled());
+            Behaviour& added = copy->addBehaviour(std::move(made));
+            copies[behaviour.get()] = {nullptr, &added};
+            pairs.emplace_back(behaviour.get(), &added);
+        }
+        const auto& children = from->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (!(*child)->isDestroyed()) {
+                walk.emplace_back(child->get(), copy.get());
+            }
+        }
+        if (parent != nullptr) {
+            copy->parent_ = parent;
+            parent->children_.push_back(std::move(copy));
+        } else {
+            root = std::move(copy);
+        }
+    }
     for (const auto& [from, to] : pairs) {
         for (const FieldInfo& field : from->type()->fields()) {
             FieldValue value = field.get(*from);
@@ -581,7 +635,7 @@ std::shared_ptr<SceneObject> World::copyTree(const SceneObject& original) {
             field.set(*to, value);
         }
     }
-    return copy;
+    return root;
 }
 
 Ref<SceneObject> World::instantiate(const SceneObject& original, SceneObject* parent) {
@@ -788,8 +842,9 @@ void World::swapSceneIfPending() {
             leaving.push_back(root);
         }
     }
-    for (const auto& root : leaving) {
-        destroyNow(*root);
+    // Last first, as the world's own teardown does: each root then leaves the end of the list.
+    for (auto root = leaving.rbegin(); root != leaving.rend(); ++root) {
+        destroyNow(**root);
     }
     sceneName_ = std::move(nextSceneName_);
     std::vector<std::shared_ptr<SceneObject>> arriving;

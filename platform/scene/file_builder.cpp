@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -120,10 +121,13 @@ int hexDigit(char c) {
 
 // The library's own tree builder, but an error keeps its byte offset (a number too large for a
 // double carries none in its exception) and loses the library's exception tag, of no use to a
-// level designer.
+// level designer. It also refuses a key given twice in one object, which the library would
+// quietly let the last one win: in our own files a repeated key is always a mistake.
 class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
   public:
-    explicit PositionedDomParser(Json& result) : json_sax_dom_parser(result, false) {}
+    explicit PositionedDomParser(Json& result) : Base(result, false) {}
 
     template <typename Exception>
     bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& failure) {
@@ -143,9 +147,75 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
         return false;
     }
 
+    /// @name Events, passed on to the tree builder while keeping the JSON path
+    bool start_object(std::size_t length) {
+        nesting_.push_back({true, {}, {}, 0});
+        return Base::start_object(length);
+    }
+    bool key(std::string& name) {
+        Level& level = nesting_.back();
+        if (!level.keys.insert(name).second) {
+            duplicatePointer = child(pointer(nesting_.size() - 1), name);
+            return false;
+        }
+        level.key = name;
+        return Base::key(name);
+    }
+    bool end_object() {
+        nesting_.pop_back();
+        return Base::end_object() && valueDone();
+    }
+    bool start_array(std::size_t length) {
+        nesting_.push_back({false, {}, {}, 0});
+        return Base::start_array(length);
+    }
+    bool end_array() {
+        nesting_.pop_back();
+        return Base::end_array() && valueDone();
+    }
+    bool null() { return Base::null() && valueDone(); }
+    bool boolean(bool value) { return Base::boolean(value) && valueDone(); }
+    bool number_integer(std::int64_t value) { return Base::number_integer(value) && valueDone(); }
+    bool number_unsigned(std::uint64_t value) {
+        return Base::number_unsigned(value) && valueDone();
+    }
+    bool number_float(double value, const std::string& text) {
+        return Base::number_float(value, text) && valueDone();
+    }
+    bool string(std::string& value) { return Base::string(value) && valueDone(); }
+    bool binary(Json::binary_t& value) { return Base::binary(value) && valueDone(); }
+
     bool failed = false;
     std::size_t errorByte = 0;
     std::string reason;
+    /// Where a key was given twice; empty when none was.
+    std::string duplicatePointer;
+
+  private:
+    struct Level {
+        bool object;
+        std::unordered_set<std::string> keys;
+        std::string key;    // the member being read, in an object
+        std::size_t index;  // the element being read, in a list
+    };
+
+    bool valueDone() {
+        if (!nesting_.empty() && !nesting_.back().object) {
+            ++nesting_.back().index;
+        }
+        return true;
+    }
+    // The path of the value being read at `depth` levels down.
+    std::string pointer(std::size_t depth) const {
+        std::string result;
+        for (std::size_t i = 0; i < depth; ++i) {
+            const Level& level = nesting_[i];
+            result = level.object ? child(result, level.key) : child(result, level.index);
+        }
+        return result;
+    }
+
+    std::vector<Level> nesting_;
 };
 
 // The first component of a registered class (or subclass) on the object.
@@ -156,6 +226,25 @@ Behaviour* componentOf(const SceneObject& object, const ComponentType& type) {
         }
     }
     return nullptr;
+}
+
+// Objects in the tree and its height (1 for a lone object), without recursion.
+std::pair<std::size_t, int> measureTree(const SceneObject& root) {
+    std::size_t objects = 0;
+    int height = 0;
+    std::vector<std::pair<const SceneObject*, int>> walk{{&root, 1}};
+    while (!walk.empty()) {
+        const auto [object, depth] = walk.back();
+        walk.pop_back();
+        ++objects;
+        height = std::max(height, depth);
+        for (const auto& next : object->children()) {
+            if (!next->isDestroyed()) {
+                walk.emplace_back(next.get(), depth + 1);
+            }
+        }
+    }
+    return {objects, height};
 }
 
 }  // namespace
@@ -176,6 +265,11 @@ Error FileBuilder::fail(std::string_view pointer, std::string_view message) cons
 Result<void> FileBuilder::parse(std::string_view text) {
     PositionedDomParser dom(document_);
     Json::sax_parse(text.begin(), text.end(), &dom);
+    if (!dom.duplicatePointer.empty()) {
+        document_ = Json();
+        return fail(dom.duplicatePointer,
+                    "this key is given twice in one object; give each key once");
+    }
     if (dom.failed) {
         document_ = Json();
         const std::size_t byte = std::min(dom.errorByte, text.size());
@@ -292,6 +386,9 @@ Result<std::shared_ptr<SceneObject>> FileBuilder::createPlain(const PendingObjec
                     fmt::format("expected the object's name as a text, got {}",
                                 name == nullptr ? "nothing" : describe(*name)));
     }
+    if (Result<void> counted = count(pending.pointer, 1); !counted) {
+        return Error{counted.error()};
+    }
     std::shared_ptr<SceneObject> object = SceneObject::create(name->get<std::string>());
     if (Result<void> common = applyCommon(pending, *object); !common) {
         return Error{common.error()};
@@ -351,6 +448,17 @@ Result<std::shared_ptr<SceneObject>> FileBuilder::createInstance(const PendingOb
     if (original == nullptr) {
         return fail(templatePointer, "the template's root was destroyed");
     }
+    // Measured before copying, so neither a deep chain nor a doubling one is ever built.
+    const auto [objects, height] = measureTree(*original);
+    if (pending.depth - 1 + height > kMaxObjectDepth) {
+        return fail(templatePointer,
+                    fmt::format("with the template's {} levels, objects nest deeper than {} "
+                                "levels",
+                                height, kMaxObjectDepth));
+    }
+    if (Result<void> counted = count(templatePointer, objects); !counted) {
+        return Error{counted.error()};
+    }
     std::shared_ptr<SceneObject> object = World::copyTree(*original);
     if (const Json* rename = member(node, "name")) {
         if (!rename->is_string()) {
@@ -363,6 +471,16 @@ Result<std::shared_ptr<SceneObject>> FileBuilder::createInstance(const PendingOb
         return Error{common.error()};
     }
     return object;
+}
+
+Result<void> FileBuilder::count(const std::string& pointer, std::size_t objects) {
+    total_ += objects;
+    if (total_ > kMaxSceneObjects) {
+        return fail(pointer, fmt::format("the file would hold more than {} objects once its "
+                                         "templates are copied in",
+                                         kMaxSceneObjects));
+    }
+    return {};
 }
 
 Result<void> FileBuilder::applyCommon(const PendingObject& pending, SceneObject& object) {

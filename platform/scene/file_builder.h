@@ -65,6 +65,8 @@ class FileBuilder {
     Result<void> createObject(const PendingObject& pending);
     Result<std::shared_ptr<SceneObject>> createPlain(const PendingObject& pending);
     Result<std::shared_ptr<SceneObject>> createInstance(const PendingObject& pending);
+    /// Adds objects to the file's total, refusing a total above kMaxSceneObjects.
+    Result<void> count(const std::string& pointer, std::size_t objects);
     Result<void> applyCommon(const PendingObject& pending, SceneObject& object);
     Result<void> applyPlacement(const Json& node, const std::string& pointer, SceneObject& object);
     Result<void> createComponent(const Json& node, const std::string& pointer, SceneObject& object);
@@ -99,6 +101,7 @@ class FileBuilder {
     std::unordered_map<std::string, IdTarget> ids_;
     std::size_t expectedObjects_ = 0;
     std::size_t created_ = 0;
+    std::size_t total_ = 0;
     std::size_t filled_ = 0;
 };
 

@@ -1,5 +1,4 @@
-// Reading whole asset files, for the scene and template loaders. Internal to platform/scene.
-// Kept in one place so an Android build can read from the package instead of a folder.
+// Reading whole scene and template files through the asset reader. Internal to platform/scene.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +9,8 @@
 
 namespace engine::scene::detail {
 
-/// The file's bytes; the error names the file and says it is a missing `what` ("template",
-/// "scene") when there is no such file.
+/// The file's bytes, read with the asset reader's limits; when there is no such file the error
+/// says it is a missing `what` ("template \"bullet\"", "scene") and names the file.
 Result<std::string> readTextFile(const std::filesystem::path& file, std::string_view what);
 
 }  // namespace engine::scene::detail

@@ -1,10 +1,12 @@
 #include "platform/scene/scene_file.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <string>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/scene/file_builder.h"
 #include "platform/scene/file_reader.h"
@@ -104,10 +106,12 @@ Result<std::unique_ptr<SceneBuildJob>> SceneFileSource::open(std::string_view sc
             fmt::format("scene name \"{}\" is not a plain name inside assets/scenes", sceneName)};
     }
     std::filesystem::path file = fileFor(sceneName);
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code)) {
+    if (!assets::fileExists(file.string())) {
+        const std::vector<std::string> names = assets::sceneNames(assetsDirectory_.string());
         return Error{
-            fmt::format("scene \"{}\" not found: there is no file {}", sceneName, file.string())};
+            fmt::format("scene \"{}\" not found: there is no file {}; {}", sceneName, file.string(),
+                        names.empty() ? "there are no scenes in that folder"
+                                      : fmt::format("the scenes are: {}", fmt::join(names, ", ")))};
     }
     return std::unique_ptr<SceneBuildJob>(
         std::make_unique<SceneFileJob>(std::move(file), *templates_, objectsPerStep_));
@@ -128,11 +132,7 @@ Result<Roots> parseScene(std::string_view jsonText, std::string_view fileLabel,
 }
 
 std::filesystem::path defaultAssetsDirectory() {
-    if (const char* overridden = std::getenv("CONTRAIL_ASSETS");
-        overridden != nullptr && *overridden != '\0') {
-        return overridden;
-    }
-    return CONTRAIL_SOURCE_DIR "/assets";
+    return assets::assetRoot();
 }
 
 }  // namespace engine::scene

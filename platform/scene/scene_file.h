@@ -18,8 +18,13 @@ namespace engine::scene {
 
 using Roots = std::vector<std::shared_ptr<SceneObject>>;
 
-/// Objects nested deeper than this inside one file are refused.
+/// Objects nested deeper than this in one built tree, the contents of templates included, are
+/// refused: the game's deepest tree is about 12 levels.
 inline constexpr int kMaxObjectDepth = 64;
+/// A scene or template that would hold more objects than this once its templates are copied
+/// in is refused (a quarter of a million; the busiest scene has a few thousand): a few small
+/// files that each copy the next twice would otherwise fill the memory.
+inline constexpr std::size_t kMaxSceneObjects = 250'000;
 
 /// Scenes by name from assets/scenes/<name>.json, built a slice per step so a background load
 /// spreads over frames: the first step reads and parses, then objects are made a chunk at a
@@ -54,7 +59,7 @@ Result<Roots> loadSceneFile(const std::filesystem::path& file, TemplateLibrary& 
 Result<Roots> parseScene(std::string_view jsonText, std::string_view fileLabel,
                          TemplateLibrary& templates);
 
-/// $CONTRAIL_ASSETS when set, else the source tree's assets/ folder.
+/// The asset root (assets::assetRoot()): where the game's scenes/ and templates/ are.
 std::filesystem::path defaultAssetsDirectory();
 
 }  // namespace engine::scene

@@ -60,6 +60,12 @@ Result<Ref<SceneObject>> TemplateLibrary::get(std::string_view templateName) {
         }
         return Error{fmt::format("templates include each other: {}{}", chain, templateName)};
     }
+    if (loading_.size() >= kMaxTemplateNesting) {
+        return Error{
+            fmt::format("templates nest more than {} deep (from \"{}\" on); a chain "
+                        "this long is a mistake",
+                        kMaxTemplateNesting, loading_.front())};
+    }
     const std::filesystem::path file = fileFor(templateName);
     Result<std::string> text =
         detail::readTextFile(file, fmt::format("template \"{}\"", templateName));

@@ -16,6 +16,9 @@
 
 namespace engine::scene {
 
+/// Templates inside templates nest at most this deep; a deeper chain is refused.
+inline constexpr std::size_t kMaxTemplateNesting = 16;
+
 class TemplateLibrary {
   public:
     /// `assetsDirectory` holds the templates/ folder.
@@ -25,7 +28,8 @@ class TemplateLibrary {
 
     /// The root of the named template, loading it on first use. Names are plain relative names
     /// inside assets/templates, without ".json" ("bullet", "props/tree"); others are refused.
-    /// A template file that fails to load is not kept, so the next call tries again.
+    /// A template file that fails to load is not kept, so the next call tries again. Loading
+    /// through more than kMaxTemplateNesting templates at once is refused.
     Result<Ref<SceneObject>> get(std::string_view templateName);
 
     const std::filesystem::path& assetsDirectory() const { return assetsDirectory_; }

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 
 namespace engine::render {
@@ -38,6 +42,123 @@ float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 ab = b - a;
     const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
     return glm::length(p - (a + ab * t));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checking a face before the rasteriser sees it: stb_truetype trusts every offset in the file,
+// so a truncated or damaged font would make it read past the end of the bytes.
+
+std::uint32_t bigEndian(const std::vector<unsigned char>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    }
+    return value;
+}
+
+struct TableEntry {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    bool present = false;
+};
+
+// The table directory (12 bytes, then 16 per table: tag, checksum, offset, length) and the
+// tables the rasteriser reads through offsets of their own. Returns the reason the face cannot
+// be used; `warnings` get the damage it can live with (tables whose checksums do not match).
+std::string checkFace(const std::vector<unsigned char>& bytes, const std::string& name,
+                      std::vector<std::string>& warnings) {
+    const std::size_t size = bytes.size();
+    if (size < 12) {
+        return fmt::format("{}: too short for a font ({} bytes)", name, size);
+    }
+    const std::uint32_t version = bigEndian(bytes, 0, 4);
+    if (version != 0x00010000 && version != 0x74727565 /* "true" */) {
+        return fmt::format("{}: not a TrueType font", name);
+    }
+    const std::size_t tables = bigEndian(bytes, 4, 2);
+    if (12 + 16 * tables > size) {
+        return fmt::format(
+            "{}: the table directory ({} tables) runs past the end of the file "
+            "({} bytes); the file is cut short",
+            name, tables, size);
+    }
+    std::unordered_map<std::string, TableEntry> found;
+    std::vector<std::string> damaged;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        const std::string tag(reinterpret_cast<const char*>(&bytes[entry]), 4);
+        const std::uint32_t checksum = bigEndian(bytes, entry + 4, 4);
+        const std::size_t offset = bigEndian(bytes, entry + 8, 4);
+        const std::size_t length = bigEndian(bytes, entry + 12, 4);
+        if (offset > size || length > size - offset) {
+            return fmt::format(
+                "{}: table '{}' ({} bytes at {}) runs past the end of the file "
+                "({} bytes); the file is cut short or damaged",
+                name, tag, length, offset, size);
+        }
+        found[tag] = {offset, length, true};
+        // Summed as 32-bit words, the last one padded with zeros; the head table's sum leaves
+        // out its checkSumAdjustment word (bytes 8..11).
+        std::uint32_t sum = 0;
+        for (std::size_t at = 0; at < length; at += 4) {
+            std::uint32_t word = 0;
+            for (std::size_t b = 0; b < 4; ++b) {
+                word = (word << 8) | (at + b < length ? bytes[offset + at + b] : 0u);
+            }
+            if (!(tag == "head" && at == 8)) {
+                sum += word;
+            }
+        }
+        if (sum != checksum) {
+            damaged.push_back(tag);
+        }
+    }
+    if (!damaged.empty()) {
+        warnings.push_back(
+            fmt::format("{}: the tables {} do not match their checksums; the file "
+                        "is damaged and text may look wrong",
+                        name, fmt::join(damaged, ", ")));
+    }
+    for (const char* needed : {"cmap", "head", "hhea", "hmtx", "maxp", "loca", "glyf"}) {
+        if (!found[needed].present) {
+            return fmt::format("{}: the font has no '{}' table", name, needed);
+        }
+    }
+    const TableEntry& head = found["head"];
+    const TableEntry& maxp = found["maxp"];
+    const TableEntry& hhea = found["hhea"];
+    if (head.length < 54 || maxp.length < 6 || hhea.length < 36) {
+        return fmt::format("{}: the font's head, maxp or hhea table is too short", name);
+    }
+    const std::size_t glyphs = bigEndian(bytes, maxp.offset + 4, 2);
+    const std::size_t metrics = bigEndian(bytes, hhea.offset + 34, 2);
+    const std::uint32_t locaFormat = bigEndian(bytes, head.offset + 50, 2);
+    if (glyphs == 0 || metrics == 0 || metrics > glyphs || locaFormat > 1 ||
+        bigEndian(bytes, head.offset + 18, 2) == 0) {
+        return fmt::format("{}: the font's head, maxp or hhea table holds impossible values", name);
+    }
+    if (found["hmtx"].length < 4 * metrics + 2 * (glyphs - metrics)) {
+        return fmt::format("{}: the font's hmtx table is too short for its {} glyphs", name,
+                           glyphs);
+    }
+    // Every glyph's place in glyf comes from loca; one outside glyf is read from anywhere.
+    const TableEntry& loca = found["loca"];
+    const std::size_t step = locaFormat == 0 ? 2 : 4;
+    if (loca.length < (glyphs + 1) * step) {
+        return fmt::format("{}: the font's loca table is too short for its {} glyphs", name,
+                           glyphs);
+    }
+    const std::size_t glyf = found["glyf"].length;
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i <= glyphs; ++i) {
+        std::size_t at = bigEndian(bytes, loca.offset + i * step, static_cast<int>(step));
+        at *= locaFormat == 0 ? 2 : 1;
+        if (at > glyf || at < previous) {
+            return fmt::format("{}: glyph {} lies outside the font's glyf table", name, i);
+        }
+        previous = at;
+    }
+    return {};
 }
 
 }  // namespace
@@ -79,25 +200,25 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
 }
 
 Result<std::unique_ptr<Font>> Font::load(const std::filesystem::path& file) {
-    SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (stream == nullptr) {
-        return Error{fmt::format("{}: cannot open the font: {}", file.string(), SDL_GetError())};
+    Result<std::string> read = assets::readFile(file.string());
+    if (!read) {
+        return Error{fmt::format("cannot read the font: {}", read.error())};
     }
-    std::vector<unsigned char> bytes;
-    const Sint64 size = SDL_RWsize(stream);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        const std::size_t read = SDL_RWread(stream, bytes.data(), 1, bytes.size());
-        bytes.resize(read);
+    if (read.value().empty()) {
+        return Error{fmt::format("{}: the font file is empty", file.string())};
     }
-    SDL_RWclose(stream);
-    if (bytes.empty()) {
-        return Error{fmt::format("{}: the font file is empty or unreadable", file.string())};
-    }
-    return fromBytes(std::move(bytes), file.filename().string());
+    const std::string& text = read.value();
+    return fromBytes(std::vector<unsigned char>(text.begin(), text.end()), file.string());
 }
 
 Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<unsigned char> bytes, std::string name) {
+    std::vector<std::string> warnings;
+    if (std::string fault = checkFace(bytes, name, warnings); !fault.empty()) {
+        return Error{fault};
+    }
+    for (const std::string& warning : warnings) {
+        log::warning("interface", "{}", warning);
+    }
     auto face = std::make_unique<Face>();
     face->bytes = std::move(bytes);
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/gl.h"
@@ -654,10 +655,11 @@ Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRe
         candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     }
     std::string failures;
-    for (const auto& file : candidates) {
-        std::error_code ignored;
-        if (candidates.size() > 1 && file.is_absolute() &&
-            !std::filesystem::exists(file, ignored)) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::filesystem::path& file = candidates[i];
+        // The game's own font may simply not be shipped; any other failure is worth a word.
+        const bool optional = candidates.size() > 1 && i + 1 < candidates.size();
+        if (optional && !assets::fileExists(file.string())) {
             failures += fmt::format("{}{}: not found", failures.empty() ? "" : "; ", file.string());
             continue;
         }
@@ -665,6 +667,9 @@ Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRe
         if (loaded) {
             state->font = std::move(loaded).value();
             break;
+        }
+        if (i + 1 < candidates.size()) {
+            log::warning("interface", "{}; trying the next font", loaded.error());
         }
         failures += (failures.empty() ? "" : "; ") + loaded.error();
     }

@@ -1,0 +1,41 @@
+// Arbitrary bytes as a scene of the game: parsed with every component class the game registers
+// and the real templates of the asset folder, and what builds runs a few headless frames, so
+// the values the loader stored reach the game's own callbacks. Every input must build or give
+// an error, and run, without a crash, a leak or undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/runner.h"
+#include "platform/assets/assets.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
+
+namespace {
+
+using namespace engine;
+
+std::unique_ptr<app::Runner> runner;
+std::unique_ptr<scene::TemplateLibrary> templates;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    log::setEcho(false);
+    runner = std::make_unique<app::Runner>();
+    templates = std::make_unique<scene::TemplateLibrary>(assets::assetRoot());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Result<scene::Roots> roots = scene::parseScene(text, "fuzz.json", *templates);
+    if (roots.ok()) {
+        runner->world().replaceScene("Fuzz", std::move(roots).value());
+        runner->runFrames(3);
+        // The log would otherwise grow with every input's complaints.
+        log::clear();
+    }
+    return 0;
+}
