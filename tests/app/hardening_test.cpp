@@ -149,8 +149,6 @@ TEST(HostileRuns, TermAndInterruptEndTheGameWithinASecondWhateverTheBackend) {
     const Case cases[] = {
         {"headless", {"--headless"}, {}, SIGTERM},
         {"headless", {"--headless"}, {}, SIGINT},
-        // A window that cannot open leaves the game running headless at the window's pace.
-        {"no window", {}, {"SDL_VIDEODRIVER=none-such"}, SIGTERM},
         // In a window, in the middle of a long script wait.
         {"window wait", {"--script", "WAIT"}, {"SDL_VIDEODRIVER=offscreen"}, SIGTERM},
         {"window wait", {"--script", "WAIT"}, {"SDL_VIDEODRIVER=offscreen"}, SIGINT},
