@@ -19,7 +19,9 @@ class MeshRenderer : public Behaviour, public Material {
   public:
     /// Name in the mesh library; empty or unknown draws nothing.
     std::string mesh;
-    bool castShadows = true;
+    /// Throws the sun's flattened shadow onto the ground plane (Light::shadowHeight) in presets
+    /// with shadows: meant for the few moving things that need one, such as the flown aircraft.
+    bool castShadows = false;
 
     /// This renderer's own material; changing it affects no other renderer.
     Material& material() { return *this; }

@@ -156,15 +156,6 @@ bool opaqueOrder(const DrawItem& a, const DrawItem& b) {
     return kx < ky;
 }
 
-bool isPlayerPart(const SceneObject& object) {
-    for (const SceneObject* at = &object; at != nullptr; at = at->parentPointer()) {
-        if (at->hasTag("Player")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Default sun: high, from behind the left shoulder of a camera looking north.
 const Vec3 kDefaultSunDirection = glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
 const Color kDefaultSunColor{0.85f, 0.82f, 0.75f, 1.0f};
@@ -718,8 +709,8 @@ void Renderer::State::drawCamera(World& world, const Camera& camera, const glm::
         const Vec3 centre = Vec3(model * Vec4(mesh->centre, 1.0f));
         const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                       glm::length(Vec3(model[2]))});
-        const bool casts = preset.shadows && renderer->castShadows &&
-                           renderer->blend == BlendMode::Opaque && isPlayerPart(object);
+        const bool casts =
+            preset.shadows && renderer->castShadows && renderer->blend == BlendMode::Opaque;
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         if (casts) {
             // Shadows may fall in view from a caster outside it; the plane is tested instead.

@@ -267,13 +267,13 @@ TEST_F(Drawing, ParticlesAppearWhereEmitted) {
     EXPECT_GT(renderer_->stats().particles, 0);
 }
 
-// The player aircraft throws its shadow along the sun onto the ground plane in presets with
-// shadows, and none in the others.
-TEST_F(Drawing, PlayerShadowFallsAlongTheSunWhenThePresetHasShadows) {
+// A mesh that casts shadows (the flown aircraft) throws one along the sun onto the ground plane
+// in presets with shadows, and none in the others; the ground itself casts none.
+TEST_F(Drawing, ShadowFallsAlongTheSunWhenThePresetHasShadows) {
     camera_->object().placement().setPosition(Vec3(0.0f, 20.0f, 0.0f));
     camera_->object().placement().setEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // straight down
     cube_->object().placement().setPosition(Vec3(-3.0f, 5.0f, 0.0f));
-    cube_->object().setTag("Player");
+    cube_->castShadows = true;
     auto sun = world_->createObject("Sun");
     sun->placement().setRotation(lookRotation(glm::normalize(Vec3(1.0f, -1.0f, 0.0f))));
     Ref<Light> light = sun->addComponent<Light>();
