@@ -300,6 +300,47 @@ TEST_F(Drawing, ShadowFallsAlongTheSunWhenThePresetHasShadows) {
     }
 }
 
+// Small meshes stop at the preset's draw distance while the ground reaches the far clip, and a
+// mesh with levels of detail draws its coarser one once it is beyond that level's distance.
+TEST_F(Drawing, DrawDistanceAndLevelsOfDetailFollowTheCamerasReach) {
+    ASSERT_TRUE(meshes().add("ball", sphereMesh(0.5f, 24)));
+    cube_->mesh = "ball";
+    cube_->lodMeshes = {"cube"};
+    cube_->lodDistances = {50.0f};
+    const int ballTriangles = static_cast<int>(meshes().find("ball")->triangleCount());
+    const int cubeTriangles = static_cast<int>(meshes().find("cube")->triangleCount());
+    struct Case {
+        int preset;
+        float distance;
+        int expected;  // the mesh's triangles in the frame
+    };
+    const int lowest = 0;
+    const int highest = static_cast<int>(device().qualityPresets().size()) - 1;
+    const float lowReach = device().qualityPresets()[lowest].drawDistance;
+    const Case cases[] = {
+        {highest, 10.0f, ballTriangles},
+        {highest, 100.0f, cubeTriangles},
+        {highest, lowReach + 100.0f, cubeTriangles},
+        {lowest, lowReach - 10.0f, cubeTriangles},
+        {lowest, lowReach + 100.0f, 0},
+    };
+    camera_->farClip = lowReach * 4.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "preset " << c.preset << " at " << c.distance);
+        device().setQualityIndex(c.preset);
+        cube_->object().setActive(false);
+        frame();
+        frame();
+        const int without = renderer_->stats().triangles;
+        cube_->object().setActive(true);
+        cube_->object().placement().setPosition(ahead(c.distance));
+        frame();
+        EXPECT_EQ(renderer_->stats().triangles - without, c.expected);
+        // The ground, thousands of units across, is drawn at every preset.
+        EXPECT_GE(without, static_cast<int>(meshes().find("ground")->triangleCount()));
+    }
+}
+
 TEST_F(Drawing, QualityPresetChangesTheTargetOnTheNextFrame) {
     const auto& presets = device().qualityPresets();
     ASSERT_GE(presets.size(), 5u);
