@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/store/store.h"
 #include "state/run_values.h"
 
@@ -184,6 +185,11 @@ void TestFlightSetup::onFirstFrame() {
                 fmt::format("{} has no field {}", link.className, link.fieldName));
         }
         setField(*holder, type, link, valueFor(*field, link, target, false));
+    }
+    // The flown aircraft is what throws a shadow on the ground, in presets that draw shadows.
+    for (const Ref<render::MeshRenderer>& part :
+         copy->componentsInChildren<render::MeshRenderer>(true)) {
+        part->castShadows = true;
     }
     aircraft_ = world().add(copy);
     for (std::size_t i = 0; i < sceneLinks.size(); ++i) {

@@ -44,6 +44,9 @@ Result<std::unique_ptr<WindowDriver>> WindowDriver::open(Runner& runner, WindowD
 
     render::InterfaceRendererDef interfaceDef;
     interfaceDef.assetsDir = runner.assetsDir();
+    // The game's accent for control fills: a warm orange that stands out against sky and ground.
+    interfaceDef.theme.accentTop = Color{1.0f, 0.72f, 0.25f, 1.0f};
+    interfaceDef.theme.accentBottom = Color{0.93f, 0.45f, 0.08f, 1.0f};
     auto drawer = render::InterfaceRenderer::create(interfaceDef);
     if (!drawer) {
         return Error{drawer.error()};

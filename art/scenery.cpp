@@ -1,6 +1,7 @@
 #include "art/scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -109,52 +110,108 @@ Color terrainColor(float height, float upness, std::uint32_t variation) {
     return shade(glm::mix(low, high, std::clamp(height / 130.0f, 0.0f, 1.0f)), 0.9f + 0.16f * v);
 }
 
-MeshData terrainMesh() {
-    MeshBuilder b;
+// Smooth shading: each grid vertex takes the normal of the surface around it (central
+// differences of the heights), so neighbouring triangles shade into each other.
+Vec3 gridNormal(int col, int row) {
+    const int last = kTerrainCells;
+    const float dx = gridAt(std::min(col + 1, last), row) - gridAt(std::max(col - 1, 0), row);
+    const float dz = gridAt(col, std::min(row + 1, last)) - gridAt(col, std::max(row - 1, 0));
+    const float spanX = static_cast<float>(std::min(col + 1, last) - std::max(col - 1, 0));
+    const float spanZ = static_cast<float>(std::min(row + 1, last) - std::max(row - 1, 0));
+    return glm::normalize(Vec3(-dx / (spanX * gridStep()), 1.0f, -dz / (spanZ * gridStep())));
+}
+
+// A square of the grid from (col0, row0), `cells` wide, using every `stride`-th vertex. Every
+// level samples the same vertices with the same normal and colour, so levels meet unseen; a
+// skirt hangs from the edges of a tile, facing out, to close the gaps where a coarser
+// neighbour's edge runs straight past a finer one's vertices.
+MeshData gridMesh(int col0, int row0, int cells, int stride, float skirt) {
+    MeshData mesh;
     const float step = gridStep();
     const float uvScale = 1.0f / 25.0f;
-    for (int row = 0; row < kTerrainCells; ++row) {
-        for (int col = 0; col < kTerrainCells; ++col) {
-            const Vec3 p00(col * step, gridAt(col, row), row * step);
-            const Vec3 p10((col + 1) * step, gridAt(col + 1, row), row * step);
-            const Vec3 p01(col * step, gridAt(col, row + 1), (row + 1) * step);
-            const Vec3 p11((col + 1) * step, gridAt(col + 1, row + 1), (row + 1) * step);
+    const int n = cells / stride + 1;
+    auto addVertex = [&](int col, int row, float drop) {
+        const Vec3 normal = gridNormal(col, row);
+        const Vec3 p(static_cast<float>(col) * step, gridAt(col, row) - drop,
+                     static_cast<float>(row) * step);
+        mesh.positions.push_back(p);
+        mesh.normals.push_back(normal);
+        mesh.colors.push_back(
+            terrainColor(gridAt(col, row), normal.y,
+                         hash(static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(row))));
+        mesh.uvs.push_back(Vec2(p.x, p.z) * uvScale);
+        return static_cast<std::uint32_t>(mesh.positions.size() - 1);
+    };
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            addVertex(col0 + c * stride, row0 + r * stride, 0.0f);
+        }
+    }
+    for (int r = 0; r + 1 < n; ++r) {
+        for (int c = 0; c + 1 < n; ++c) {
+            const auto i00 = static_cast<std::uint32_t>(r * n + c);
+            const std::uint32_t i10 = i00 + 1, i01 = i00 + static_cast<std::uint32_t>(n),
+                                i11 = i01 + 1;
             // Both halves split along p00-p11, as terrainHeight() interpolates.
-            const std::array<std::array<Vec3, 3>, 2> halves{{{p00, p01, p11}, {p00, p11, p10}}};
-            for (int t = 0; t < 2; ++t) {
-                const auto& tri = halves[static_cast<std::size_t>(t)];
-                const Vec3 n = glm::normalize(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
-                const float mean = (tri[0].y + tri[1].y + tri[2].y) / 3.0f;
-                const Color c = terrainColor(
-                    mean, n.y,
-                    hash(static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(row * 2 + t)));
-                b.quadUv(tri[0], tri[1], tri[2], tri[2], Vec2(tri[0].x, tri[0].z) * uvScale,
-                         Vec2(tri[1].x, tri[1].z) * uvScale, Vec2(tri[2].x, tri[2].z) * uvScale,
-                         Vec2(tri[2].x, tri[2].z) * uvScale, c);
+            mesh.indices.insert(mesh.indices.end(), {i00, i01, i11, i00, i11, i10});
+        }
+    }
+    if (skirt > 0.0f) {
+        const int last = n - 1;
+        // Each edge: its first vertex, the step along it, and the way out of the tile.
+        struct Edge {
+            int col, row, stepCol, stepRow;
+            Vec3 out;
+        };
+        const std::array<Edge, 4> edges{{{0, 0, 1, 0, Vec3(0, 0, -1)},
+                                         {0, last, 1, 0, Vec3(0, 0, 1)},
+                                         {0, 0, 0, 1, Vec3(-1, 0, 0)},
+                                         {last, 0, 0, 1, Vec3(1, 0, 0)}}};
+        for (const Edge& edge : edges) {
+            for (int k = 0; k < last; ++k) {
+                const int c0 = edge.col + edge.stepCol * k, r0 = edge.row + edge.stepRow * k;
+                const int c1 = c0 + edge.stepCol, r1 = r0 + edge.stepRow;
+                const auto a = static_cast<std::uint32_t>(r0 * n + c0);
+                const auto b = static_cast<std::uint32_t>(r1 * n + c1);
+                const std::uint32_t a2 = addVertex(col0 + c0 * stride, row0 + r0 * stride, skirt);
+                const std::uint32_t b2 = addVertex(col0 + c1 * stride, row0 + r1 * stride, skirt);
+                // The foot leans a little outwards, under the neighbour, so the skirt faces
+                // out and up like the ground it hangs from.
+                mesh.positions[a2] += edge.out * (skirt * 0.25f);
+                mesh.positions[b2] += edge.out * (skirt * 0.25f);
+                const Vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a],
+                                             mesh.positions[b2] - mesh.positions[a]);
+                if (glm::dot(face, edge.out) > 0.0f) {
+                    mesh.indices.insert(mesh.indices.end(), {a, b, b2, a, b2, a2});
+                } else {
+                    mesh.indices.insert(mesh.indices.end(), {a, b2, b, a, a2, b2});
+                }
             }
         }
     }
-    MeshData mesh = b.take();
-    // quadUv made each triangle a quad with a repeated corner: drop the empty second halves.
-    std::vector<std::uint32_t> kept;
-    kept.reserve(mesh.indices.size() / 2);
-    for (std::size_t i = 0; i + 5 < mesh.indices.size(); i += 6) {
-        kept.insert(kept.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(i),
-                    mesh.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
-    }
-    mesh.indices = std::move(kept);
     return mesh;
+}
+
+MeshData terrainMesh() {
+    return gridMesh(0, 0, kTerrainCells, 1, 0.0f);
 }
 
 MeshData seaMesh() {
     MeshData mesh;
+    // A fine grid over the island's waters for the shallows' colour, then wide rings of deep
+    // water out to where the camera's far clip and the fog end, wherever the aircraft is.
     const int n = 24;
     const float size = 24000.0f;
-    const float step = size / static_cast<float>(n);
-    for (int row = 0; row <= n; ++row) {
-        for (int col = 0; col <= n; ++col) {
-            const float x = -size * 0.5f + static_cast<float>(col) * step;
-            const float z = -size * 0.5f + static_cast<float>(row) * step;
+    std::vector<float> lines = {-60000.0f, -36000.0f};
+    for (int i = 0; i <= n; ++i) {
+        lines.push_back(-size * 0.5f + static_cast<float>(i) * size / static_cast<float>(n));
+    }
+    lines.insert(lines.end(), {36000.0f, 60000.0f});
+    const auto count = static_cast<int>(lines.size());
+    for (int row = 0; row < count; ++row) {
+        for (int col = 0; col < count; ++col) {
+            const float x = lines[static_cast<std::size_t>(col)];
+            const float z = lines[static_cast<std::size_t>(row)];
             // Turquoise over the shallows around the island, deep blue beyond.
             const float depth = kSeaLevel - terrainHeight(x, z);
             const float shallow = 1.0f - smoothstep(2.0f, 12.0f, depth);
@@ -166,10 +223,10 @@ MeshData seaMesh() {
             mesh.uvs.push_back(Vec2(x, z) / 40.0f);
         }
     }
-    for (int row = 0; row < n; ++row) {
-        for (int col = 0; col < n; ++col) {
-            const auto i00 = static_cast<std::uint32_t>(row * (n + 1) + col);
-            const std::uint32_t i10 = i00 + 1, i01 = i00 + static_cast<std::uint32_t>(n + 1),
+    for (int row = 0; row + 1 < count; ++row) {
+        for (int col = 0; col + 1 < count; ++col) {
+            const auto i00 = static_cast<std::uint32_t>(row * count + col);
+            const std::uint32_t i10 = i00 + 1, i01 = i00 + static_cast<std::uint32_t>(count),
                                 i11 = i01 + 1;
             mesh.indices.insert(mesh.indices.end(), {i00, i01, i11, i00, i11, i10});
         }
@@ -630,6 +687,11 @@ MeshData speedStreaksMesh() {
 
 }  // namespace
 
+std::string terrainTileName(int row, int col, int level) {
+    std::string name = "scenery/terrain/" + std::to_string(row) + "_" + std::to_string(col);
+    return level > 0 ? name + "/lod" + std::to_string(level) : name;
+}
+
 Vec3 terrainOrigin() {
     return Vec3(-kTerrainSize * 0.5f, 0.0f, -kTerrainSize * 0.5f);
 }
@@ -709,6 +771,17 @@ std::vector<std::pair<std::string, MeshData>> buildSceneryMeshes() {
     out.emplace_back("scenery/tower", towerMesh());
     out.emplace_back("scenery/hangar", hangarMesh());
     out.emplace_back("scenery/terrain", terrainMesh());
+    const int tileCells = kTerrainCells / kTerrainTiles;
+    for (int row = 0; row < kTerrainTiles; ++row) {
+        for (int col = 0; col < kTerrainTiles; ++col) {
+            for (int level = 0; level < kTerrainLevels; ++level) {
+                const int stride = 1 << level;
+                out.emplace_back(terrainTileName(row, col, level),
+                                 gridMesh(col * tileCells, row * tileCells, tileCells, stride,
+                                          12.0f * static_cast<float>(stride)));
+            }
+        }
+    }
     out.emplace_back("scenery/sea", seaMesh());
     for (int kind = 1; kind <= kBuildingKinds; ++kind) {
         out.emplace_back("city/building_" + std::to_string(kind), buildingMesh(kind));

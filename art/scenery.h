@@ -27,6 +27,14 @@ engine::Vec3 terrainOrigin();
 float terrainHeight(float x, float z);
 /// The grid the collider needs: rows along z, columns along x, heights local to the object.
 std::shared_ptr<const engine::physics::HeightField> terrainHeightField();
+/// The terrain is also drawn as kTerrainTiles × kTerrainTiles tiles (row along z, column along
+/// x), placed like the whole mesh, each in kTerrainLevels levels of detail: level L uses every
+/// 2^L-th grid vertex. Every level has skirts hanging from its edges to hide the seams between
+/// neighbours at different levels.
+inline constexpr int kTerrainTiles = 4;
+inline constexpr int kTerrainLevels = 3;
+/// "scenery/terrain/<row>_<col>", with "/lod<L>" for the coarser levels.
+std::string terrainTileName(int row, int col, int level);
 
 /// A flat rectangle on the terrain at height 0, for runways: centre and half sizes in x and z.
 struct Airfield {

@@ -1,6 +1,7 @@
 // Cost of flying in the test-flight scene: one physics tick (the flight model, wheels, gear and
 // pilot behaviours, then the Bullet step against the island, the runway and the sea) with one
-// aircraft, and 1000 ticks with all five aircraft on the runway at full throttle, taking off.
+// aircraft, 1000 ticks with all five aircraft on the runway at full throttle, taking off, and one
+// tick with 1, 10, 50 and 200 aircraft, to show how the game's cost grows with their number.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,12 +35,15 @@ std::unique_ptr<Runner> startScene(int aircraft) {
         engine::Ref<engine::SceneObject> marker =
             runner->world().createObject("Start " + std::to_string(plane));
         engine::Vec3 at = setup->runwayStart->placement().position();
-        marker->placement().setPosition(at + engine::Vec3(0.0f, 0.0f, 160.0f * plane));
+        // Ten abreast, rows 160 apart down the runway and beyond.
+        marker->placement().setPosition(
+            at + engine::Vec3(30.0f * static_cast<float>(plane % 10 - (plane % 10 > 4 ? 10 : 0)),
+                              0.0f, 160.0f * static_cast<float>(plane / 10 + (plane < 10))));
         engine::Ref<engine::SceneObject> holder =
             runner->world().createObject("TestFlight " + std::to_string(plane));
         auto copy = holder->addComponent<TestFlightSetup>();
         copy->planeTemplates = setup->planeTemplates;
-        copy->plane = plane;
+        copy->plane = plane % 5;
         copy->runwayStart = marker;
         copy->aircraftLinks = setup->aircraftLinks;
         copy->aircraftLinkTargets = setup->aircraftLinkTargets;
@@ -79,5 +83,30 @@ void BM_ThousandTicksFiveAircraft(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThousandTicksFiveAircraft)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One tick with N aircraft (the five kinds in turn), all at full throttle: the time per aircraft
+// should stay flat as N grows.
+void BM_OneTickManyAircraft(benchmark::State& state) {
+    const auto aircraft = static_cast<int>(state.range(0));
+    auto runner = startScene(aircraft);
+    if (!runner) {
+        state.SkipWithError("the TestFlight scene did not load");
+        return;
+    }
+    runner->runFrames(20);
+    for (auto _ : state) {
+        runner->runFrame();
+    }
+    // Seconds of a tick per aircraft, printed with its unit (us, ms).
+    state.counters["per_aircraft"] = benchmark::Counter(
+        static_cast<double>(aircraft),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OneTickManyAircraft)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

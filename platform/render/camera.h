@@ -45,7 +45,8 @@ class Camera : public Behaviour {
     /// @name Matrices; aspect is width / height of the viewport in pixels
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
-    /// The far clip actually used: farClip capped by the quality preset's draw distance.
+    /// The far clip actually used: farClip, kept a little beyond nearClip. The quality preset's
+    /// draw distance limits small meshes instead, so the ground still reaches the horizon.
     float effectiveFarClip() const;
 
     /// @name Screen mapping, in pixels with the origin bottom-left (as input reports touches)

@@ -31,9 +31,7 @@ Mat4 Camera::viewMatrix() const {
 }
 
 float Camera::effectiveFarClip() const {
-    const float cap = device().quality().drawDistance;
-    const float far = cap > 0.0f ? std::min(farClip, cap) : farClip;
-    return std::max(far, nearClip + 0.01f);
+    return std::max(farClip, nearClip + 0.01f);
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {
@@ -156,7 +154,9 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& type) {
         .field("lit", static_cast<bool R::*>(&Material::lit))
         .field("doubleSided", static_cast<bool R::*>(&Material::doubleSided))
         .field("fogged", static_cast<bool R::*>(&Material::fogged))
-        .field("castShadows", &R::castShadows);
+        .field("castShadows", &R::castShadows)
+        .field("lodMeshes", &R::lodMeshes)
+        .field("lodDistances", &R::lodDistances);
 }
 
 // ---------------------------------------------------------------------------------------------

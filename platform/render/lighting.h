@@ -15,7 +15,7 @@ class Light : public Behaviour {
     float intensity = 1.0f;
     /// Darkness of the aircraft's shadow on the ground, 0..1, when the preset has shadows.
     float shadowStrength = 0.5f;
-    /// World height of the ground plane that takes the shadow of the "Player" aircraft.
+    /// World height of the ground plane that takes the shadows of meshes with castShadows.
     float shadowHeight = 0.0f;
 
     /// The direction the light travels, in the world (the object's forward axis).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component_type.h"
@@ -19,7 +20,13 @@ class MeshRenderer : public Behaviour, public Material {
   public:
     /// Name in the mesh library; empty or unknown draws nothing.
     std::string mesh;
-    bool castShadows = true;
+    /// Throws the sun's flattened shadow onto the ground plane (Light::shadowHeight) in presets
+    /// with shadows: meant for the few moving things that need one, such as the flown aircraft.
+    bool castShadows = false;
+    /// Coarser levels of detail: lodMeshes[i] is drawn instead of `mesh` once the nearest point
+    /// of the mesh's bounds is lodDistances[i] or more from the camera (engine units, rising).
+    std::vector<std::string> lodMeshes;
+    std::vector<float> lodDistances;
 
     /// This renderer's own material; changing it affects no other renderer.
     Material& material() { return *this; }

@@ -65,12 +65,12 @@ struct DrawItem {
 };
 
 struct MeshUniforms {
-    GLint viewProjection, cameraPosition, color, uvTransform, sunDirection, sunColor, ambient, lit,
-        texture, textured, emission, fog, fogColor, fogTarget, round;
+    GLint viewProjection, cameraPosition, cameraForward, color, uvTransform, sunDirection, sunColor,
+        ambient, lit, texture, textured, emission, fog, fogColor, fogTarget, round;
 };
 
 struct SkyUniforms {
-    GLint right, up, forward, zenith, horizon, ground;
+    GLint viewProjection, cameraPosition, zenith, horizon, ground, fogColor, fogged;
 };
 
 struct CameraFrame {
@@ -85,13 +85,21 @@ struct CameraFrame {
 };
 
 MeshUniforms meshUniformsOf(const gl::Program& p) {
-    return {p.uniform("uViewProjection"), p.uniform("uCameraPosition"),
-            p.uniform("uColor"),          p.uniform("uUvTransform"),
-            p.uniform("uSunDirection"),   p.uniform("uSunColor"),
-            p.uniform("uAmbient"),        p.uniform("uLit"),
-            p.uniform("uTexture"),        p.uniform("uTextured"),
-            p.uniform("uEmission"),       p.uniform("uFog"),
-            p.uniform("uFogColor"),       p.uniform("uFogTarget"),
+    return {p.uniform("uViewProjection"),
+            p.uniform("uCameraPosition"),
+            p.uniform("uCameraForward"),
+            p.uniform("uColor"),
+            p.uniform("uUvTransform"),
+            p.uniform("uSunDirection"),
+            p.uniform("uSunColor"),
+            p.uniform("uAmbient"),
+            p.uniform("uLit"),
+            p.uniform("uTexture"),
+            p.uniform("uTextured"),
+            p.uniform("uEmission"),
+            p.uniform("uFog"),
+            p.uniform("uFogColor"),
+            p.uniform("uFogTarget"),
             p.uniform("uRound")};
 }
 
@@ -156,14 +164,33 @@ bool opaqueOrder(const DrawItem& a, const DrawItem& b) {
     return kx < ky;
 }
 
-bool isPlayerPart(const SceneObject& object) {
-    for (const SceneObject* at = &object; at != nullptr; at = at->parentPointer()) {
-        if (at->hasTag("Player")) {
-            return true;
+// A dome of unit directions around the camera for the sky, with rings close together near the
+// horizon where its colours change fastest; triangles wound to face the camera inside.
+std::vector<Vec3> skyDome() {
+    constexpr float kElevations[] = {-90, -30, -10, -3, 0,  1.5f, 3,  6,
+                                     10,  15,  22,  30, 40, 55,   70, 90};
+    constexpr int kSegments = 24;
+    std::vector<Vec3> triangles;
+    auto at = [](float elevation, int segment) {
+        const float e = glm::radians(elevation);
+        const float a = glm::two_pi<float>() * static_cast<float>(segment) / kSegments;
+        return Vec3(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a));
+    };
+    for (std::size_t ring = 0; ring + 1 < std::size(kElevations); ++ring) {
+        for (int segment = 0; segment < kSegments; ++segment) {
+            const Vec3 a = at(kElevations[ring], segment), b = at(kElevations[ring], segment + 1);
+            const Vec3 c = at(kElevations[ring + 1], segment + 1);
+            const Vec3 d = at(kElevations[ring + 1], segment);
+            triangles.insert(triangles.end(), {a, b, c, a, c, d});
         }
     }
-    return false;
+    return triangles;
 }
+
+// Meshes no bigger than this (bounding radius) stop at the preset's draw distance; bigger ones
+// stay in view proportionally longer, so a hangar outlasts a car and the ground and the sea reach
+// the far clip, where the fog has already hidden them.
+constexpr float kDetailRadius = 25.0f;
 
 // Default sun: high, from behind the left shoulder of a camera looking north.
 const Vec3 kDefaultSunDirection = glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
@@ -185,6 +212,9 @@ struct Renderer::State {
     MeshUniforms meshU{}, spriteU{};
     SkyUniforms skyU{};
     gl::VertexArray emptyVao;
+    gl::VertexArray skyVao;
+    gl::Buffer skyBuffer;
+    GLsizei skyVertices = 0;
     gl::TextureCache textures;
     std::unordered_map<std::string, GpuMesh, StringHash, std::equal_to<>> meshes;
 
@@ -225,7 +255,7 @@ struct Renderer::State {
     GpuMesh* gpuMesh(const std::string& name);
     void ensureTargets();
     void drawCamera(World& world, const Camera& camera, const glm::ivec4& rect);
-    void drawSky(const Camera& camera, const CameraFrame& frame);
+    void drawSky(const CameraFrame& frame);
     void setFrameUniforms(const gl::Program& program, const MeshUniforms& u,
                           const CameraFrame& frame);
     void setMaterial(const MeshUniforms& u, const Material& material, const CameraFrame& frame,
@@ -238,9 +268,10 @@ struct Renderer::State {
 };
 
 bool Renderer::State::build() {
-    auto mesh = gl::buildProgram("mesh", shaders::kMeshVertex, shaders::kSurfaceFragment, dialect);
-    auto sprite =
-        gl::buildProgram("sprite", shaders::kSpriteVertex, shaders::kSurfaceFragment, dialect);
+    const std::string meshVertex = std::string(shaders::kFogFunction) + shaders::kMeshVertex;
+    const std::string spriteVertex = std::string(shaders::kFogFunction) + shaders::kSpriteVertex;
+    auto mesh = gl::buildProgram("mesh", meshVertex, shaders::kSurfaceFragment, dialect);
+    auto sprite = gl::buildProgram("sprite", spriteVertex, shaders::kSurfaceFragment, dialect);
     auto sky = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, dialect);
     for (const auto* built : {&mesh, &sprite, &sky}) {
         if (!*built) {
@@ -253,15 +284,25 @@ bool Renderer::State::build() {
     skyProgram = std::move(sky).value();
     meshU = meshUniformsOf(meshProgram);
     spriteU = meshUniformsOf(spriteProgram);
-    skyU = {skyProgram.uniform("uRight"),   skyProgram.uniform("uUp"),
-            skyProgram.uniform("uForward"), skyProgram.uniform("uZenith"),
-            skyProgram.uniform("uHorizon"), skyProgram.uniform("uGround")};
+    skyU = {skyProgram.uniform("uViewProjection"), skyProgram.uniform("uCameraPosition"),
+            skyProgram.uniform("uZenith"),         skyProgram.uniform("uHorizon"),
+            skyProgram.uniform("uGround"),         skyProgram.uniform("uFogColor"),
+            skyProgram.uniform("uFogged")};
 
     GLuint id = 0;
     glGenVertexArrays(1, &id);
     emptyVao = gl::VertexArray(id);
     glGenVertexArrays(1, &id);
     spriteVao = gl::VertexArray(id);
+    const std::vector<Vec3> dome = skyDome();
+    glGenVertexArrays(1, &id);
+    skyVao = gl::VertexArray(id);
+    glBindVertexArray(id);
+    skyBuffer = gl::makeStaticBuffer(GL_ARRAY_BUFFER, dome.data(), dome.size() * sizeof(Vec3));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindVertexArray(0);
+    skyVertices = static_cast<GLsizei>(dome.size());
     glGenBuffers(1, &id);
     instanceBuffer = gl::Buffer(id);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -379,6 +420,7 @@ void Renderer::State::setFrameUniforms(const gl::Program& program, const MeshUni
     program.use();
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
     glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.position));
+    glUniform3fv(u.cameraForward, 1, glm::value_ptr(frame.forward));
     glUniform4fv(u.fog, 1, glm::value_ptr(frame.fog));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(frame.fogColor));
     glUniform1i(u.texture, 0);
@@ -515,32 +557,30 @@ void Renderer::State::drawShadows(const CameraFrame& frame) {
     glDisable(GL_STENCIL_TEST);
 }
 
-void Renderer::State::drawSky(const Camera& camera, const CameraFrame& frame) {
+void Renderer::State::drawSky(const CameraFrame& frame) {
     const Environment* env = Environment::current();
     const Environment& e = env != nullptr ? *env : Environment::defaults();
     skyProgram.use();
-    const float halfHeight =
-        std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float ratio = viewport[3] > 0 ? static_cast<float>(viewport[2]) / viewport[3] : 1.0f;
-    const Vec3 right = frame.right * (halfHeight * ratio);
-    const Vec3 up = frame.up * halfHeight;
-    glUniform3fv(skyU.right, 1, glm::value_ptr(right));
-    glUniform3fv(skyU.up, 1, glm::value_ptr(up));
-    glUniform3fv(skyU.forward, 1, glm::value_ptr(frame.forward));
+    glUniformMatrix4fv(skyU.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glUniform3fv(skyU.cameraPosition, 1, glm::value_ptr(frame.position));
     const Vec3 zenith(e.zenithColor), horizon(e.horizonColor), ground(e.groundColor);
     glUniform3fv(skyU.zenith, 1, glm::value_ptr(zenith));
     glUniform3fv(skyU.horizon, 1, glm::value_ptr(horizon));
     glUniform3fv(skyU.ground, 1, glm::value_ptr(ground));
-    glDisable(GL_DEPTH_TEST);
+    glUniform3fv(skyU.fogColor, 1, glm::value_ptr(frame.fogColor));
+    glUniform1f(skyU.fogged, frame.fog.x > 0.5f ? 1.0f : 0.0f);
+    // On the far plane behind everything drawn: only the pixels the meshes left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao.id());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao.id());
+    glDrawArrays(GL_TRIANGLES, 0, skyVertices);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
     ++stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
+    stats.triangles += skyVertices / 3;
 }
 
 void Renderer::State::flushSprites(BlendMode blend, GLuint texture, bool round) {
@@ -693,14 +733,11 @@ void Renderer::State::drawCamera(World& world, const Camera& camera, const glm::
     const Environment* env = Environment::current();
     const Environment& e = env != nullptr ? *env : Environment::defaults();
     const float reach = camera.effectiveFarClip();
+    const float detailReach = preset.drawDistance > 0.0f ? preset.drawDistance : reach;
     const float fogEnd = std::min(e.fogEnd, reach);
     frame.fog = Vec4(static_cast<float>(e.fogMode), std::min(e.fogStart, fogEnd * 0.9f), fogEnd,
                      e.fogDensity);
     frame.fogColor = Vec3(e.fogColor);
-
-    if (camera.clearMode == ClearMode::Sky) {
-        drawSky(camera, frame);
-    }
 
     opaque.clear();
     blended.clear();
@@ -718,15 +755,30 @@ void Renderer::State::drawCamera(World& world, const Camera& camera, const glm::
         const Vec3 centre = Vec3(model * Vec4(mesh->centre, 1.0f));
         const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                       glm::length(Vec3(model[2]))});
-        const bool casts = preset.shadows && renderer->castShadows &&
-                           renderer->blend == BlendMode::Opaque && isPlayerPart(object);
+        const float radius = mesh->radius * scale;
+        const float gap = std::max(glm::length(centre - frame.position) - radius, 0.0f);
+        const bool inReach = gap <= detailReach * std::max(1.0f, radius / kDetailRadius);
+        const bool casts =
+            preset.shadows && renderer->castShadows && renderer->blend == BlendMode::Opaque;
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         if (casts) {
             // Shadows may fall in view from a caster outside it; the plane is tested instead.
             shadowCasters.push_back({mesh, &renderer->material(), 0, model, 0.0f, mirrored});
         }
-        if (!sphereVisible(frame.planes, centre, mesh->radius * scale)) {
+        if (!inReach || !sphereVisible(frame.planes, centre, radius)) {
             continue;
+        }
+        // The coarsest level whose distance the mesh's nearest point is beyond.
+        const std::size_t levels =
+            std::min(renderer->lodMeshes.size(), renderer->lodDistances.size());
+        for (std::size_t level = levels; level > 0; --level) {
+            if (gap >= renderer->lodDistances[level - 1]) {
+                if (GpuMesh* coarse = gpuMesh(renderer->lodMeshes[level - 1]);
+                    coarse != nullptr && coarse->indexCount > 0) {
+                    mesh = coarse;
+                }
+                break;
+            }
         }
         DrawItem item{mesh,
                       &renderer->material(),
@@ -743,6 +795,9 @@ void Renderer::State::drawCamera(World& world, const Camera& camera, const glm::
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     drawItems(opaque, true, frame);
+    if (camera.clearMode == ClearMode::Sky) {
+        drawSky(frame);
+    }
     drawShadows(frame);
     drawItems(blended, false, frame);
     drawSprites(world, frame);

@@ -1,6 +1,8 @@
 // The renderer's shader bodies, without the version line: gl::prelude puts "#version 330 core"
-// or "#version 300 es" in front, so one source serves desktop and phones. Lighting is per vertex
-// (cheap on software and phone GPUs); fog is per fragment, since ground triangles are huge.
+// or "#version 300 es" in front, so one source serves desktop and phones. Lighting and fog are
+// per vertex, so a fragment only interpolates, which is what a software rasteriser and a phone
+// GPU do cheaply. Linear fog over the depth along the view is affine in world space, so its
+// unclamped coordinate interpolates exactly and is clamped per fragment.
 #pragma once
 
 namespace engine::render::shaders {
@@ -16,7 +18,6 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProjection;
-uniform vec3 uCameraPosition;
 uniform vec4 uColor;
 uniform vec4 uUvTransform;
 uniform vec3 uSunDirection;
@@ -25,7 +26,7 @@ uniform vec3 uAmbient;
 uniform float uLit;
 out vec4 vColor;
 out vec2 vUv;
-out vec3 vViewOffset;
+out float vFog;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -41,7 +42,7 @@ void main() {
     vec3 light = mix(vec3(1.0), ambient + uSunColor * diffuse, uLit);
     vColor = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vViewOffset = world.xyz - uCameraPosition;
+    vFog = fogCoordinate(world.xyz);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -52,31 +53,29 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProjection;
-uniform vec3 uCameraPosition;
 out vec4 vColor;
 out vec2 vUv;
-out vec3 vViewOffset;
+out float vFog;
 void main() {
     vColor = aColor;
     vUv = aUv;
-    vViewOffset = aPosition - uCameraPosition;
+    vFog = fogCoordinate(aPosition);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// uFog: mode (0 off, 1 linear, 2 exponential), start, end, density. uFogTarget: 0 no fog,
-// 1 towards the fog colour, 2 towards black (additive surfaces fade out instead of glowing grey).
+// uFogTarget: 0 no fog, 1 towards the fog colour, 2 towards black (additive surfaces fade out
+// instead of glowing grey).
 // uRound: 1 turns a quad into a soft round spot (untextured particles). uTextured: 0 when the
 // texture is plain white, so most of the aircraft and the buildings skip the sampling, which is
 // the dearest step of a software rasteriser's fragment.
 inline constexpr const char* kSurfaceFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
-in vec3 vViewOffset;
+in float vFog;
 uniform sampler2D uTexture;
 uniform float uTextured;
 uniform vec3 uEmission;
-uniform vec4 uFog;
 uniform vec3 uFogColor;
 uniform float uFogTarget;
 uniform float uRound;
@@ -91,13 +90,7 @@ void main() {
         c.a *= clamp(1.0 - dot(p, p), 0.0, 1.0);
     }
     c.rgb += uEmission;
-    float d = length(vViewOffset);
-    float f = 0.0;
-    if (uFog.x > 1.5) {
-        f = 1.0 - exp(-uFog.w * d);
-    } else if (uFog.x > 0.5) {
-        f = clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-    }
+    float f = clamp(vFog, 0.0, 1.0);
     if (uFogTarget > 1.5) {
         c.rgb *= 1.0 - f;
     } else if (uFogTarget > 0.5) {
@@ -107,30 +100,56 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the viewport; the view direction is linear in screen position, so
-// it is interpolated and normalised per fragment.
+// The sky: a dome of directions around the camera, coloured per vertex and put on the far plane,
+// drawn after the opaque meshes so only the pixels they left are shaded. With fog the world ends
+// in the fog colour, so below the horizon the sky is that colour and above it the sky rises out
+// of it: the far ground meets the sky without an edge.
 inline constexpr const char* kSkyVertex = R"(
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-out vec3 vDirection;
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform float uFogged;
+out vec4 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vDirection = p.x * uRight + p.y * uUp + uForward;
-    gl_Position = vec4(p, 1.0, 1.0);
+    float h = aDirection.y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, sqrt(min(-h * 8.0, 1.0)));
+    if (uFogged > 0.5) {
+        c = h >= 0.0 ? mix(uFogColor, c, smoothstep(0.0, 0.12, h)) : uFogColor;
+    }
+    vColor = vec4(c, 1.0);
+    vec4 p = uViewProjection * vec4(uCameraPosition + aDirection, 1.0);
+    gl_Position = p.xyww;
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    float h = normalize(vDirection).y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, sqrt(min(-h * 8.0, 1.0)));
-    fragColor = vec4(c, 1.0);
+    fragColor = vColor;
+}
+)";
+
+// Goes in front of the mesh and sprite vertex bodies. The fog coordinate of a world point:
+// linear fog's unclamped fraction of the way from start to end along the view, or exponential
+// fog's amount. uFog: mode (0 off, 1 linear, 2 exponential), start, end, density.
+inline constexpr const char* kFogFunction = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform vec4 uFog;
+float fogCoordinate(vec3 world) {
+    float d = dot(world - uCameraPosition, uCameraForward);
+    if (uFog.x > 1.5) {
+        return 1.0 - exp(-uFog.w * max(d, 0.0));
+    }
+    if (uFog.x > 0.5) {
+        return (d - uFog.y) / max(uFog.z - uFog.y, 0.001);
+    }
+    return 0.0;
 }
 )";
 

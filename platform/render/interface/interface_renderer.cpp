@@ -81,10 +81,6 @@ TextEffect effectFor(const Color& color) {
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-// The game's accent for control fills: a warm orange that stands out against sky and ground.
-constexpr Color kAccentTop{1.0f, 0.72f, 0.25f, 1.0f};
-constexpr Color kAccentBottom{0.93f, 0.45f, 0.08f, 1.0f};
-
 // Built-in sprites a scene may name: a rounded button with a bevel-like gradient and a
 // shadow, a rounded panel with a shadow, a plain rounded box and a circle (or capsule).
 enum class BuiltIn { None, Button, Panel, Rounded, Circle };
@@ -147,6 +143,7 @@ struct InterfaceRenderer::State {
     GLboolean scissor = GL_FALSE;
 
     const PressedControls* pressed = nullptr;
+    InterfaceTheme theme;
 
     // --- Emitting
 
@@ -508,8 +505,8 @@ struct InterfaceRenderer::State {
         const ui::Rect fillClip =
             reversed ? span(handleAt, along, across * 4.0f) : span(0.0f, handleAt, across * 4.0f);
         const ui::Rect inner = span(2.0f, along - 2.0f, std::max(2.0f, thickness - 4.0f));
-        Color fillBottom = kAccentBottom;
-        Color fillTop = kAccentTop;
+        Color fillBottom = theme.accentBottom;
+        Color fillTop = theme.accentTop;
         fillBottom.w *= fade;
         fillTop.w *= fade;
         roundedRect(inner, std::max(1.0f, trackRadius - 2.0f), fillBottom, fillTop, fillClip);
@@ -544,8 +541,8 @@ struct InterfaceRenderer::State {
         const ui::Rect inner{box.x + inset, box.y + inset, side - 2.0f * inset,
                              side - 2.0f * inset};
         if (toggle.isOn()) {
-            Color b = kAccentBottom;
-            Color t = kAccentTop;
+            Color b = theme.accentBottom;
+            Color t = theme.accentTop;
             b.w *= fade;
             t.w *= fade;
             if (held) {
@@ -644,6 +641,7 @@ struct InterfaceRenderer::State {
 
 Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRendererDef def) {
     auto state = std::make_unique<State>();
+    state->theme = def.theme;
 
     std::vector<std::filesystem::path> candidates;
     if (!def.fontFile.empty()) {

@@ -37,11 +37,20 @@ struct TextStyle {
     Color effectColor{0.0f, 0.0f, 0.0f, 0.55f};
 };
 
+/// The game's look for the parts of controls the renderer draws itself.
+struct InterfaceTheme {
+    /// A slider's filled part and a toggle that is on: the top and bottom of its gradient.
+    Color accentTop{0.62f, 0.72f, 0.86f, 1.0f};
+    Color accentBottom{0.36f, 0.46f, 0.62f, 1.0f};
+};
+
 struct InterfaceRendererDef {
     /// The TrueType face; empty: fonts/DejaVuSans.ttf under `assetsDir`, else the system's
     /// DejaVu Sans.
     std::filesystem::path fontFile;
     std::filesystem::path assetsDir;
+    /// Set by the game; the default is a neutral blue-grey.
+    InterfaceTheme theme;
 };
 
 /// Controls held down right now (by a finger, the mouse or a key shortcut), for their

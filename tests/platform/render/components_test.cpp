@@ -158,13 +158,15 @@ TEST_F(RenderComponents, MainCameraIsTheTaggedOneElseTheFirstEnabled) {
     EXPECT_FALSE(Camera::main());
 }
 
-TEST_F(RenderComponents, FarClipIsCappedByTheDrawDistance) {
+// The ground must reach the horizon at every preset: the draw distance limits small meshes
+// (see the drawing tests), never the far clip.
+TEST_F(RenderComponents, FarClipIsTheCamerasOwnAtEveryPreset) {
     Ref<Camera> camera = world.createObject("Camera")->addComponent<Camera>();
     camera->farClip = 5000.0f;
     device().setQualityIndex(0);
-    EXPECT_FLOAT_EQ(camera->effectiveFarClip(), device().qualityPresets()[0].drawDistance);
-    camera->farClip = 100.0f;
-    EXPECT_FLOAT_EQ(camera->effectiveFarClip(), 100.0f);
+    EXPECT_FLOAT_EQ(camera->effectiveFarClip(), 5000.0f);
+    camera->farClip = 0.1f;  // never in front of the near plane
+    EXPECT_GT(camera->effectiveFarClip(), camera->nearClip);
 }
 
 // --- Materials and scene fields

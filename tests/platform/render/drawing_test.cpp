@@ -267,13 +267,13 @@ TEST_F(Drawing, ParticlesAppearWhereEmitted) {
     EXPECT_GT(renderer_->stats().particles, 0);
 }
 
-// The player aircraft throws its shadow along the sun onto the ground plane in presets with
-// shadows, and none in the others.
-TEST_F(Drawing, PlayerShadowFallsAlongTheSunWhenThePresetHasShadows) {
+// A mesh that casts shadows (the flown aircraft) throws one along the sun onto the ground plane
+// in presets with shadows, and none in the others; the ground itself casts none.
+TEST_F(Drawing, ShadowFallsAlongTheSunWhenThePresetHasShadows) {
     camera_->object().placement().setPosition(Vec3(0.0f, 20.0f, 0.0f));
     camera_->object().placement().setEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // straight down
     cube_->object().placement().setPosition(Vec3(-3.0f, 5.0f, 0.0f));
-    cube_->object().setTag("Player");
+    cube_->castShadows = true;
     auto sun = world_->createObject("Sun");
     sun->placement().setRotation(lookRotation(glm::normalize(Vec3(1.0f, -1.0f, 0.0f))));
     Ref<Light> light = sun->addComponent<Light>();
@@ -297,6 +297,47 @@ TEST_F(Drawing, PlayerShadowFallsAlongTheSunWhenThePresetHasShadows) {
         } else {
             EXPECT_NEAR(shadow.y, open.y, 0.05f) << presets[index].name << show(shadow);
         }
+    }
+}
+
+// Small meshes stop at the preset's draw distance while the ground reaches the far clip, and a
+// mesh with levels of detail draws its coarser one once it is beyond that level's distance.
+TEST_F(Drawing, DrawDistanceAndLevelsOfDetailFollowTheCamerasReach) {
+    ASSERT_TRUE(meshes().add("ball", sphereMesh(0.5f, 24)));
+    cube_->mesh = "ball";
+    cube_->lodMeshes = {"cube"};
+    cube_->lodDistances = {50.0f};
+    const int ballTriangles = static_cast<int>(meshes().find("ball")->triangleCount());
+    const int cubeTriangles = static_cast<int>(meshes().find("cube")->triangleCount());
+    struct Case {
+        int preset;
+        float distance;
+        int expected;  // the mesh's triangles in the frame
+    };
+    const int lowest = 0;
+    const int highest = static_cast<int>(device().qualityPresets().size()) - 1;
+    const float lowReach = device().qualityPresets()[lowest].drawDistance;
+    const Case cases[] = {
+        {highest, 10.0f, ballTriangles},
+        {highest, 100.0f, cubeTriangles},
+        {highest, lowReach + 100.0f, cubeTriangles},
+        {lowest, lowReach - 10.0f, cubeTriangles},
+        {lowest, lowReach + 100.0f, 0},
+    };
+    camera_->farClip = lowReach * 4.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "preset " << c.preset << " at " << c.distance);
+        device().setQualityIndex(c.preset);
+        cube_->object().setActive(false);
+        frame();
+        frame();
+        const int without = renderer_->stats().triangles;
+        cube_->object().setActive(true);
+        cube_->object().placement().setPosition(ahead(c.distance));
+        frame();
+        EXPECT_EQ(renderer_->stats().triangles - without, c.expected);
+        // The ground, thousands of units across, is drawn at every preset.
+        EXPECT_GE(without, static_cast<int>(meshes().find("ground")->triangleCount()));
     }
 }
 
