@@ -7,6 +7,7 @@
 #include "art/art.h"
 #include "art/physics_meshes.h"
 #include "controls/controls.h"
+#include "fighting/fighting.h"
 #include "flight/flight.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio.h"
@@ -44,6 +45,7 @@ void registerAllComponents() {
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
+    contrail::registerFightingComponents();
     registerTestFlightComponents();
 }
 

@@ -4,6 +4,7 @@
 
 #include "art/aircraft.h"
 #include "art/scenery.h"
+#include "art/sounds.h"
 #include "art/textures.h"
 #include "platform/core/log.h"
 #include "platform/render/image.h"
@@ -33,6 +34,7 @@ BuildReport registerAll() {
             ++report.textures;
         }
     }
+    addWeaponSounds();
     report.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& error : report.errors) {

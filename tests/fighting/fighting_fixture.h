@@ -67,10 +67,11 @@ class FightingWorld : public ::testing::Test {
     Ref<FightingManager> addManager(std::vector<Ref<SceneObject>> targets, float time = 300.0f) {
         auto root = SceneObject::create("FightingManager");
         Ref<FightingManager> made = root->addComponent<FightingManager>();
-        made->audio = root->addComponent<engine::audio::AudioSource>();
-        made->audio->playOnAwake = false;
         SceneObject* holder = root.get();
         world.add(root);
+        // Apart from the manager's own source, which plays the music at its own volume.
+        made->audio =
+            world.createObject("Effects", holder)->addComponent<engine::audio::AudioSource>();
         made->hod = world.createObject("Hud", holder);
         made->timetext = addText("Time", holder);
         made->showRemainingAeroplane = addText("Remaining", holder);
