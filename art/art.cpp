@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/render/image.h"
 #include "platform/render/mesh.h"
+#include "platform/ui/immediate.h"
 
 namespace contrail::art {
 
@@ -28,6 +29,9 @@ BuildReport registerAll() {
     addMeshes(buildAircraftMeshes());
     addMeshes(buildSceneryMeshes());
     for (auto& [name, image] : buildTextures()) {
+        // Immediate drawing centres a texture at its own size (the gun's crosshair), so the
+        // interface learns each size from here, where the textures are made.
+        engine::ui::setTextureSize(name, {image.width, image.height});
         if (auto added = engine::render::textures().add(name, std::move(image)); !added) {
             report.errors.push_back(name + ": " + added.error());
         } else {

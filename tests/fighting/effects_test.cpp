@@ -44,6 +44,15 @@ TEST_F(EffectsWorld, EveryFightingTemplateLoads) {
     EXPECT_TRUE(missile->component<MyMissile>()->audio) << "the missile hears its own blast";
 }
 
+TEST_F(EffectsWorld, TheFiringRangeSceneLoads) {
+    // The scene the screenshots of gunfire, a lock, a missile hit and a wreck are taken in:
+    // contrail --scene-file tests/fighting/scenes/range.json --script .../range_script.txt
+    auto roots = engine::scene::loadSceneFile(
+        std::filesystem::path(CONTRAIL_SOURCE_DIR) / "tests/fighting/scenes/range.json", templates);
+    ASSERT_TRUE(roots) << roots.error();
+    EXPECT_FALSE(roots.value().empty());
+}
+
 TEST_F(EffectsWorld, AKillIsSeenAndHeard) {
     ASSERT_TRUE(engine::audio::openLoopback(44100));
     Ref<SceneObject> enemy = addTarget("Tank", "Enemy", Vec3(0, 0, 0), 10.0f);
