@@ -1,6 +1,7 @@
 // The fighting manager counts the level's time down, fails the mission at 0 with "Time Out",
 // re-counts the targets (missing ones count as gone) and wins once every target is gone.
 
+#include "ads/ads_manager.h"
 #include "fighting_fixture.h"
 
 namespace contrail::testing {
@@ -69,6 +70,67 @@ TEST_F(ManagerWorld, AMissingTargetCountsAsGoneButDoesNotWinAlone) {
     EXPECT_TRUE(manager->completepanel->activeSelf());
     EXPECT_EQ(state::get(state::keys::TotalCash), 100);
     EXPECT_EQ(errorLines(), 0u);
+}
+
+}  // namespace
+}  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+TEST_F(ManagerWorld, PanelButtonsPauseResumeAndMoveOn) {
+    Ref<FightingManager> manager = addManager({});
+    manager->pausepanel = addPanel("Pause panel", &manager->object());
+    manager->finalPanel = addPanel("Final panel", &manager->object());
+    Ref<AdsManager> ads = world.createObject("Ads")->addComponent<AdsManager>();
+    runFrames(1);
+    manager->userCall();
+
+    manager->canvasbtn("pause");
+    EXPECT_FLOAT_EQ(world.time().scale(), 0.0001f);
+    EXPECT_TRUE(manager->pausepanel->activeSelf());
+    EXPECT_FALSE(manager->hod->activeSelf());
+    EXPECT_EQ(ads->interstitialsShown, 1);
+    manager->canvasbtn("resume");
+    EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+    EXPECT_FALSE(manager->pausepanel->activeSelf());
+    EXPECT_TRUE(manager->hod->activeSelf());
+
+    state::set(state::keys::RemoveAds, 1);
+    manager->canvasbtn("pause");
+    EXPECT_EQ(ads->interstitialsShown, 1) << "no ads once they are removed";
+    manager->canvasbtn("Pause");
+    manager->canvasbtn("resume");
+
+    RunValues::levelno = 25;
+    manager->canvasbtn("next");
+    EXPECT_TRUE(manager->finalPanel->activeSelf()) << "after the last level, the end panel";
+    EXPECT_EQ(manager->loading, nullptr);
+    EXPECT_EQ(RunValues::levelno, 25);
+}
+
+TEST_F(ManagerWorld, OnlyLevelsBelowTheLastRaiseTheLadder) {
+    struct Case {
+        int level;
+        int stored;
+    };
+    for (const Case& c : {Case{1, 1}, Case{24, 24}, Case{25, 0}}) {
+        SCOPED_TRACE(c.level);
+        state::set(state::keys::ShootingLevels, 0);
+        state::set(state::keys::TotalCash, 0);
+        RunValues::levelno = c.level;
+        FightingManager::checkPointValue = 35;
+        Ref<FightingManager> manager = addManager({});
+        manager->LevelComplete();
+        EXPECT_EQ(state::get(state::keys::ShootingLevels), c.stored);
+        EXPECT_EQ(state::get(state::keys::TotalCash), 135);
+        EXPECT_EQ(textOf(manager->levelBonusText), "35");
+        EXPECT_EQ(textOf(manager->totalBonusText), "135");
+        manager->CoinsDoubled();
+        EXPECT_EQ(state::get(state::keys::TotalCash), 270);
+        EXPECT_EQ(textOf(manager->totalBonusText), "270");
+        world.destroyNow(manager->object());
+    }
 }
 
 }  // namespace
