@@ -3,6 +3,7 @@
 
 #include "ads/ads_manager.h"
 #include "fighting_fixture.h"
+#include "flight/aeroplane_controller.h"
 
 namespace contrail::testing {
 namespace {
@@ -130,6 +131,76 @@ TEST_F(ManagerWorld, OnlyLevelsBelowTheLastRaiseTheLadder) {
         EXPECT_EQ(state::get(state::keys::TotalCash), 270);
         EXPECT_EQ(textOf(manager->totalBonusText), "270");
         world.destroyNow(manager->object());
+    }
+}
+
+}  // namespace
+}  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+TEST_F(ManagerWorld, SetUpFlysTheLevelsAircraftFromItsStartAsTheLevelSays) {
+    struct Case {
+        int level;
+        int plane;
+        bool engineRunning;
+        bool fire, missiles;
+    };
+    const Case cases[] = {
+        {1, 0, true, true, true}, {4, 3, false, false, true}, {3, 3, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        RunValues::levelno = c.level;
+        Ref<FightingManager> manager = addManager({});
+        SceneObject* holder = &manager->object();
+        for (int i = 0; i < 4; ++i) {
+            Ref<SceneObject> plane = world.createObject("Plane " + std::to_string(i), holder);
+            plane->addComponent<engine::physics::Rigidbody>();
+            plane->addComponent<AeroplaneController>();
+            manager->planes.push_back(plane);
+        }
+        manager->EngineStartBtn = world.createObject("Engine button", holder);
+        addPanel("Off look", manager->EngineStartBtn.get());
+        addPanel("On look", manager->EngineStartBtn.get());
+        manager->fireBtn = world.createObject("Fire", holder);
+        manager->mizileBtn = world.createObject("Missile", holder);
+        manager->handAnim = addPanel("Hand", holder);
+        Ref<SceneObject> start = world.createObject("Start", holder);
+        start->placement().setPosition(Vec3(10, 20, 30));
+        AeroplaneData& record = manager->aerplanedata[0];
+        manager->aerplanedata.resize(static_cast<std::size_t>(c.level), record);
+        AeroplaneData& row = manager->aerplanedata.back();
+        row.planeStartTransform = start;
+        row.enginePower = 250.0f;
+        row.fire = c.fire;
+        row.mizile = c.missiles;
+        row.descriptiopn = "Go";
+        runFrames(1);
+
+        EXPECT_EQ(RunValues::carno, c.plane);
+        ASSERT_TRUE(manager->activeplane);
+        EXPECT_EQ(manager->activeplane.get(), manager->planes[c.plane].get());
+        EXPECT_FALSE(manager->planes[c.plane == 0 ? 3 : 0]->activeSelf());
+        EXPECT_EQ(manager->activeplane->placement().position(), Vec3(10, 20, 30));
+        EXPECT_FLOAT_EQ(manager->aeroplaneController->m_MaxEnginePower, 250.0f);
+        EXPECT_TRUE(manager->activeplane->component<engine::physics::Rigidbody>()->isKinematic)
+            << "frozen through the briefing";
+        EXPECT_EQ(manager->EngineTemp, c.engineRunning);
+        EXPECT_EQ(manager->EngineStartBtn->activeSelf(), !c.engineRunning);
+        EXPECT_EQ(manager->fireBtn->activeSelf(), c.fire);
+        EXPECT_EQ(manager->mizileBtn->activeSelf(), c.missiles);
+
+        manager->userCall();
+        runFrames(1);
+        EXPECT_FALSE(manager->activeplane->component<engine::physics::Rigidbody>()->isKinematic);
+        if (!c.engineRunning) {
+            manager->Engine();
+            EXPECT_TRUE(manager->handAnim->activeSelf())
+                << "the throttle hint of levels 4, 5, 8, 9";
+            EXPECT_EQ(manager->throttleHint().get(), manager->handAnim.get());
+        }
+        world.destroyNow(*holder);
     }
 }
 
