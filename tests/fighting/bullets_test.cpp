@@ -131,6 +131,28 @@ TEST_F(BulletWorld, ACarShowsItsPraiseAndPaysTenMoreThanShown) {
     }
 }
 
+TEST_F(BulletWorld, AFallingBulletHomesOntoAPredictedTarget) {
+    // The prediction follows the arc at the muzzle speed and finds the thin target 2.83 below
+    // the muzzle at 600 ahead; the bullet itself leaves a little faster and would pass over it
+    // (0.16 above at 50 frames a second) without the homing.
+    physics.setGravity(Vec3(0.0f, -9.81f, 0.0f));
+    Ref<SceneObject> target =
+        addTarget("Plate", "Enemy", Vec3(0, -0.83f, 600), 100.0f, Vec3(2.0f, 0.4f, 2.0f));
+    target->addComponent<BulletHitEffect>()->ActionFlag = true;
+    Ref<SceneObject> tmpl = bulletTemplate();
+    tmpl->component<engine::physics::Rigidbody>()->useGravity = true;
+    runFrames(1);
+    Ref<AS_Bullet> shot = fire(tmpl, Vec3(0, 2, 0), Vec3(0, 0, 1));
+    Ref<AS_Bullet> unguided = fire(tmpl, Vec3(0, 2, 0), Vec3(0, 0, 1));
+    unguided->Homing = false;
+    runFrames(1);
+    EXPECT_EQ(shot->targetLocked.get(), target.get());
+    runSeconds(1.0f);
+    EXPECT_FLOAT_EQ(target->component<HealthbarAi>()->currentHealth, 80.0f)
+        << "only the homing bullet hits";
+    EXPECT_EQ(target->component<BulletHitEffect>()->hits, 1);
+}
+
 TEST_F(BulletWorld, ATruckWithoutHealthGoesWithoutARecount) {
     Ref<SceneObject> truck = addTarget("Truck", "Truck", Vec3(0, 0, 0), std::nullopt);
     Ref<FightingManager> manager = addManager({truck});

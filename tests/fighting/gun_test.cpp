@@ -60,6 +60,19 @@ TEST_F(GunWorld, HoldingFireShootsAtOnceThenEveryPointEightSeconds) {
     EXPECT_EQ(bullets(), 4u) << "release cancels the next volley";
 }
 
+TEST_F(GunWorld, SmallDevicesMakeNoMuzzleFlashes) {
+    engine::device().setSystemMemoryMb(2048);
+    Ref<Gun> small = world.createObject("Small gun", &gun->object())->addComponent<Gun>();
+    small->Bullets = bullet;
+    small->MuzzleFX = flash;
+    small->MuzzlePoint = gun->MuzzlePoint;
+    small->SemiAuto = true;
+    runFrames(1);
+    small->Shoot();
+    EXPECT_FALSE(small->showVFX);
+    EXPECT_FALSE(world.findByName("Flash"));
+}
+
 TEST_F(GunWorld, WithoutSpreadBothBulletsFlyAlongTheCamera) {
     camera->object().placement().setEulerAngles(Vec3(0, 90, 0));
     gun->Shoot();
