@@ -101,4 +101,19 @@ void BM_BusyFightingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFightingFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The trajectory prediction of one falling bullet over the same field: 2000 short rays.
+void BM_TrajectoryPrediction(benchmark::State& state) {
+    auto level = makeLevel(1);
+    level->world.runFrame(0.02f);
+    Ref<SceneObject> holder = level->world.createObject("Falling bullet");
+    holder->placement().setPosition(Vec3(0.0f, 20.0f, -300.0f));
+    auto bullet = holder->addComponent<contrail::AS_Bullet>();
+    bullet->initialPosition = holder->placement().position();
+    bullet->initialVelocity = Vec3(0.0f, 0.0f, bullet->MuzzleVelocity);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bullet->PredictionTrajectory());
+    }
+}
+BENCHMARK(BM_TrajectoryPrediction)->Unit(benchmark::kMillisecond);
+
 }  // namespace
