@@ -206,3 +206,51 @@ TEST_F(ManagerWorld, SetUpFlysTheLevelsAircraftFromItsStartAsTheLevelSays) {
 
 }  // namespace
 }  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+// Builds a menu scene of four objects, one a frame.
+class SlowMenu : public engine::SceneSource, public engine::SceneBuildJob {
+  public:
+    engine::Result<std::unique_ptr<engine::SceneBuildJob>> open(std::string_view name) override {
+        if (name != "Mainmenu") {
+            return engine::Error{"no scene named " + std::string(name)};
+        }
+        built_.clear();
+        return std::unique_ptr<engine::SceneBuildJob>(std::make_unique<SlowMenu>());
+    }
+    engine::Result<float> step() override {
+        built_.push_back(SceneObject::create("Menu part"));
+        return static_cast<float>(built_.size()) / 4.0f;
+    }
+    std::vector<std::shared_ptr<SceneObject>> takeRoots() override { return std::move(built_); }
+
+  private:
+    std::vector<std::shared_ptr<SceneObject>> built_;
+};
+
+TEST_F(ManagerWorld, HomeLoadsTheMenuWithTheLoadingBar) {
+    SlowMenu menu;
+    world.setSceneSource(&menu);
+    Ref<FightingManager> manager = addManager({});
+    manager->loadingpanel = addPanel("Loading panel", &manager->object());
+    manager->fillBar =
+        world.createObject("Fill", manager->loadingpanel.get())->addComponent<engine::ui::Image>();
+    runFrames(1);
+    manager->canvasbtn("home");
+    EXPECT_TRUE(manager->loadingpanel->activeSelf());
+    std::vector<float> filled;
+    for (int frame = 0; frame < 3; ++frame) {
+        runFrames(1);
+        filled.push_back(manager->fillBar->fillAmount);
+    }
+    EXPECT_EQ(filled, (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    runFrames(3);
+    EXPECT_EQ(world.sceneName(), "Mainmenu");
+    EXPECT_FALSE(manager) << "the mission scene is gone";
+    world.setSceneSource(nullptr);
+}
+
+}  // namespace
+}  // namespace contrail::testing
