@@ -91,6 +91,26 @@ TEST_F(GunWorld, SemiAutomaticFireNeverRunsDry) {
     EXPECT_EQ(bullets(), 90u);
 }
 
+TEST_F(GunWorld, OutsideSemiAutomaticModeTheStateUpdateRearmsAndReloads) {
+    gun->SemiAuto = false;
+    gun->Shoot();
+    EXPECT_EQ(gun->gunState, gunstate::Cooling);
+    gun->Shoot();
+    EXPECT_EQ(bullets(), 2u) << "a cooling gun does not fire";
+    runSeconds(0.2f);
+    EXPECT_EQ(gun->gunState, gunstate::Ready);
+    EXPECT_EQ(gun->Clip, 29) << "the next cartridge came from the clip";
+
+    gun->Clip = 0;
+    gun->Shoot();
+    runSeconds(0.2f);
+    EXPECT_EQ(gun->gunState, gunstate::Empty);
+    runSeconds(1.5f);
+    EXPECT_EQ(gun->gunState, gunstate::Ready);
+    EXPECT_EQ(gun->Clip, 30);
+    EXPECT_EQ(gun->AmmoIn, 1);
+}
+
 TEST_F(GunWorld, CrosshairIsDrawnCentredAndZoomedOverflowsTheScreen) {
     engine::device().setScreenSize({1280, 720});
     engine::ui::setTextureSize("hud/crosshair", {64, 64});
