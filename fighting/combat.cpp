@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/graphics.h"
 
 namespace contrail::combat {
 
@@ -73,6 +74,28 @@ void TimedRemoval::describe(engine::TypeBuilder<TimedRemoval>& type) {
 
 void TimedRemoval::onFirstFrame() {
     engine::world().destroy(object(), seconds);
+}
+
+void TimedHide::describe(engine::TypeBuilder<TimedHide>& type) {
+    type.field("seconds", &TimedHide::seconds);
+}
+
+void TimedHide::onEnabled() {
+    left_ = seconds;
+    if (auto text = object().component<engine::ui::Text>()) {
+        shown_ = text->text;
+    }
+}
+
+void TimedHide::onFrameTick() {
+    if (auto text = object().component<engine::ui::Text>(); text && text->text != shown_) {
+        shown_ = text->text;
+        left_ = seconds;
+    }
+    left_ -= engine::world().time().delta();
+    if (left_ <= 0.0f) {
+        object().hide();
+    }
 }
 
 }  // namespace contrail::combat

@@ -1,8 +1,9 @@
 // What the weapons of a fighting mission share: the tags they test, the grey-out of wrecks,
-// effects made from templates, random numbers that repeat from run to run, and TimedRemoval,
-// which lets an effect template remove itself.
+// effects made from templates, random numbers that repeat from run to run, TimedRemoval, which
+// lets an effect template remove itself, and TimedHide, which lets a bonus popup go away.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/component_type.h"
@@ -45,6 +46,22 @@ class TimedRemoval : public engine::Behaviour {
 
   protected:
     void onFirstFrame() override;
+};
+
+/// Hides its object `seconds` after it was shown or after the text on it last changed: the
+/// weapons show the bonus popups and never hide them.
+class TimedHide : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<TimedHide>& type);
+    float seconds = 1.5f;
+
+  protected:
+    void onEnabled() override;
+    void onFrameTick() override;
+
+  private:
+    std::string shown_;
+    float left_ = 0.0f;
 };
 
 }  // namespace contrail::combat

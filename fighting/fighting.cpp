@@ -25,6 +25,7 @@ void registerFightingComponents() {
     registry.add<SelfDestroy>("SelfDestroy");
     registry.add<BallControl>("BallControl");
     registry.add<combat::TimedRemoval>("TimedRemoval");
+    registry.add<combat::TimedHide>("TimedHide");
 }
 
 }  // namespace contrail

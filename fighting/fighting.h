@@ -5,7 +5,7 @@
 namespace contrail {
 
 /// Registers FightingManager, carFire, MyMissile, Gun, AS_Bullet, BulletHitEffect, FireAi,
-/// HealthbarAi, SelfDestroy, BallControl and TimedRemoval. Calling again is harmless.
+/// HealthbarAi, SelfDestroy, BallControl, TimedRemoval and TimedHide. Calling again is harmless.
 void registerFightingComponents();
 
 }  // namespace contrail

@@ -83,3 +83,25 @@ TEST_F(EffectsWorld, AKillIsSeenAndHeard) {
 
 }  // namespace
 }  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+TEST_F(EffectsWorld, ABonusPopupGoesAwayAfterItsLastChange) {
+    Ref<FightingManager> manager = addManager({});
+    Ref<SceneObject> popup = manager->joyText[1];
+    popup->addComponent<combat::TimedHide>()->seconds = 1.0f;
+    runFrames(1);
+    manager->showBonus(20);
+    runSeconds(0.6f);
+    EXPECT_TRUE(popup->activeSelf());
+    manager->showBonus(15);  // shown again with a new text: the wait starts over
+    runSeconds(0.6f);
+    EXPECT_TRUE(popup->activeSelf());
+    runSeconds(0.5f);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(FightingManager::checkPointValue, 35);
+}
+
+}  // namespace
+}  // namespace contrail::testing
