@@ -254,3 +254,38 @@ TEST_F(ManagerWorld, HomeLoadsTheMenuWithTheLoadingBar) {
 
 }  // namespace
 }  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+TEST_F(ManagerWorld, ALevelWithoutARecordTakesTheTableAndItsTaggedObjects) {
+    RunValues::levelno = 2;  // gun only, 295 s
+    Ref<FightingManager> manager = addManager({});
+    manager->aerplanedata.clear();
+    SceneObject* holder = &manager->object();
+    manager->levels = world.createObject("Levels", holder);
+    world.createObject("Level 1", manager->levels.get());
+    Ref<SceneObject> level2 = world.createObject("Level 2", manager->levels.get());
+    level2->hide();
+    Ref<SceneObject> convoy = world.createObject("Convoy", level2.get());
+    world.createObject("Tank", convoy.get())->setTag("Enemy");
+    world.createObject("Truck", convoy.get())->setTag("Truck");
+    world.createObject("House", level2.get())->setTag("Building");
+    manager->fireBtn = world.createObject("Fire", holder);
+    manager->mizileBtn = world.createObject("Missile", holder);
+    runFrames(1);
+
+    ASSERT_NE(manager->currentLevel(), nullptr);
+    EXPECT_EQ(manager->aero.size(), 2u);
+    EXPECT_TRUE(manager->fireBtn->activeSelf());
+    EXPECT_FALSE(manager->mizileBtn->activeSelf());
+    manager->userCall();
+    EXPECT_TRUE(level2->activeSelf()) << "the level's content shows when the briefing closes";
+    runFrames(1);
+    EXPECT_EQ(textOf(manager->timetext), "04:55");
+    runSeconds(0.3f);
+    EXPECT_EQ(textOf(manager->showRemainingAeroplane), "2 / 2");
+}
+
+}  // namespace
+}  // namespace contrail::testing
