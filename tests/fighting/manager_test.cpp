@@ -289,3 +289,31 @@ TEST_F(ManagerWorld, ALevelWithoutARecordTakesTheTableAndItsTaggedObjects) {
 
 }  // namespace
 }  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+TEST_F(ManagerWorld, AnExplodingAircraftFailsTheFightingMission) {
+    state::set(state::keys::Mode, state::mode::Fighting);
+    Ref<FightingManager> manager = addManager({});
+    SceneObject* holder = &manager->object();
+    Ref<SceneObject> plane = world.createObject("Plane 0", holder);
+    plane->addComponent<engine::physics::Rigidbody>();
+    Ref<AeroplaneController> flight = plane->addComponent<AeroplaneController>();
+    for (auto* part : {&flight->Explosioneffect, &flight->PlaneBody, &flight->ExplodedBody}) {
+        *part = world.createObject("Part", plane.get());
+    }
+    manager->planes = {plane};
+    runFrames(1);
+    manager->userCall();
+
+    flight->Explosion();  // what a crash does
+    EXPECT_FALSE(manager->hod->activeSelf());
+    runSeconds(1.1f);
+    EXPECT_TRUE(manager->failpanel->activeSelf());
+    EXPECT_TRUE(plane->component<engine::physics::Rigidbody>()->isKinematic) << "frozen on failure";
+    EXPECT_EQ(analytics->pendingEvents().back().name, "level_fail");
+}
+
+}  // namespace
+}  // namespace contrail::testing
