@@ -12,6 +12,7 @@
 #include "art/art.h"
 #include "art/physics_meshes.h"
 #include "controls/controls.h"
+#include "fighting/fighting.h"
 #include "flight/flight.h"
 #include "platform/analytics/analytics.h"
 #include "platform/assets/assets.h"
@@ -50,6 +51,7 @@ void registerAllComponents() {
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
+    contrail::registerFightingComponents();
     registerTestFlightComponents();
 }
 

@@ -4,10 +4,12 @@
 
 #include "art/aircraft.h"
 #include "art/scenery.h"
+#include "art/sounds.h"
 #include "art/textures.h"
 #include "platform/core/log.h"
 #include "platform/render/image.h"
 #include "platform/render/mesh.h"
+#include "platform/ui/immediate.h"
 
 namespace contrail::art {
 
@@ -27,12 +29,16 @@ BuildReport registerAll() {
     addMeshes(buildAircraftMeshes());
     addMeshes(buildSceneryMeshes());
     for (auto& [name, image] : buildTextures()) {
+        // Immediate drawing centres a texture at its own size (the gun's crosshair), so the
+        // interface learns each size from here, where the textures are made.
+        engine::ui::setTextureSize(name, {image.width, image.height});
         if (auto added = engine::render::textures().add(name, std::move(image)); !added) {
             report.errors.push_back(name + ": " + added.error());
         } else {
             ++report.textures;
         }
     }
+    addWeaponSounds();
     report.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& error : report.errors) {

@@ -20,7 +20,8 @@ struct BuildReport {
 };
 
 /// Builds every mesh and texture and adds (or replaces) them in engine::render::meshes() and
-/// textures(). Safe to call again; each call rebuilds.
+/// textures(), and the weapon sounds in engine::audio::clips(). Safe to call again; each call
+/// rebuilds.
 BuildReport registerAll();
 /// registerAll() the first time, then nothing: for start-up paths that may run more than once
 /// in a process (tests make many runners). Returns the first build's report.

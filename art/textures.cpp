@@ -360,6 +360,33 @@ ImageData crosshairTexture() {
     return image;
 }
 
+// The zoomed sight: dark outside a round lens, fine cross hairs with range ticks inside. It is
+// drawn as a square 1.8 screen heights wide, so the lens fills the screen's height.
+ImageData crosshairZoomTexture() {
+    const int n = 512;
+    ImageData image = ImageData::filled(n, n, Color(0.0f, 0.0f, 0.0f, 0.0f));
+    image.wrap = TextureWrap::Clamp;
+    const float c = n * 0.5f;
+    const float lens = n * 0.3f;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c,
+                        dy = static_cast<float>(y) + 0.5f - c;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float outside = std::clamp(r - lens, 0.0f, 1.0f);
+            blend(image, x, y, Color(0.02f, 0.02f, 0.03f, 1.0f), outside);
+            blend(image, x, y, Color(0.1f, 0.1f, 0.1f, 1.0f), stroke(r - lens, 2.5f));
+            const bool hair = (std::abs(dx) < 1.0f || std::abs(dy) < 1.0f) && r < lens;
+            const bool tick = (std::abs(dx) < 6.0f && std::fmod(std::abs(dy), 24.0f) < 1.5f) ||
+                              (std::abs(dy) < 6.0f && std::fmod(std::abs(dx), 24.0f) < 1.5f);
+            if (hair || (tick && r < lens && r > 4.0f)) {
+                blend(image, x, y, Color(0.0f, 0.0f, 0.0f, 0.9f), 1.0f);
+            }
+        }
+    }
+    return image;
+}
+
 ImageData lockTexture() {
     const int n = 128;
     ImageData image = ImageData::filled(n, n, Color(1.0f, 0.0f, 0.0f, 0.0f));
@@ -427,6 +454,7 @@ std::vector<std::pair<std::string, ImageData>> buildTextures() {
     out.emplace_back("fx/smoke", particleTexture(true));
     out.emplace_back("fx/speed_streak", streakTexture());
     out.emplace_back("hud/crosshair", crosshairTexture());
+    out.emplace_back("hud/crosshair_zoom", crosshairZoomTexture());
     out.emplace_back("hud/lock", lockTexture());
     out.emplace_back("ui/panel", roundedTexture(96, 96, 24.0f, false));
     out.emplace_back("ui/button", roundedTexture(96, 96, 24.0f, true));

@@ -39,6 +39,16 @@ struct Level {
     /// The career flying lesson: roll buttons do nothing and the throttle slider reports to the
     /// lesson's hint chain.
     bool flyingLesson = false;
+
+    /// @name Fighting levels only (0 or false in career rows)
+    /// Seconds of the count-down.
+    float fightingTimeLimit = 0.0f;
+    /// The aircraft's m_MaxEnginePower in the level.
+    float fightingEnginePower = 0.0f;
+    /// The gun's fire button is shown.
+    bool fightingGun = false;
+    /// The missile button is shown.
+    bool fightingMissiles = false;
 };
 
 /// The row of a level; a number outside 1..kLevelCount gives the mode's no-level row.

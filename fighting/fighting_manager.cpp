@@ -1,0 +1,878 @@
+#include "fighting/fighting_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ads/ads_manager.h"
+#include "controls/buttons_controller.h"
+#include "flight/aeroplane_audio.h"
+#include "flight/aeroplane_controller.h"
+#include "levels/level_table.h"
+#include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animation.h"
+#include "platform/render/particles.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "state/keys.h"
+#include "state/run_values.h"
+
+namespace contrail {
+
+namespace {
+
+constexpr const char* kModule = "FightingManager";
+constexpr float kMusicOffset = 0.8f;
+constexpr float kPauseScale = 0.0001f;
+constexpr int kCompletionPay = 100;
+constexpr const char* kMinimapMarker = "MinimapMarker";
+
+engine::ui::Text* popupText(const std::vector<engine::Ref<engine::SceneObject>>& popups,
+                            std::size_t index) {
+    if (index >= popups.size() || !popups[index]) {
+        return nullptr;
+    }
+    popups[index]->show();
+    return popups[index]->componentInChildren<engine::ui::Text>().get();
+}
+
+// Critically damped spring towards a goal, as smooth-damp steppers have it (the polynomial
+// approximation of exp(-omega dt) from Game Programming Gems 4, ch. 1.10).
+engine::Vec3 smoothDamp(const engine::Vec3& current, const engine::Vec3& goal,
+                        engine::Vec3& velocity, float smoothTime, float dt) {
+    const float omega = 2.0f / std::max(smoothTime, 1e-4f);
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const engine::Vec3 change = current - goal;
+    const engine::Vec3 temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    return goal + (change + temp) * decay;
+}
+
+}  // namespace
+
+std::string formatTimeLeft(float seconds) {
+    const float t = std::max(seconds, 0.0f);
+    const int minutes = static_cast<int>(std::floor(t / 60.0f));
+    const int rest = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
+    return fmt::format("{:02}:{:02}", minutes, rest);
+}
+
+engine::Ref<FightingManager> FightingManager::Instance() {
+    return missionManager(MissionRole::Fighting).as<FightingManager>();
+}
+
+void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
+    type.inherit<MissionManager>()
+        .field("hod", &FightingManager::hod)
+        .field("pausepanel", &FightingManager::pausepanel)
+        .field("completepanel", &FightingManager::completepanel)
+        .field("failpanel", &FightingManager::failpanel)
+        .field("loadingpanel", &FightingManager::loadingpanel)
+        .field("finalPanel", &FightingManager::finalPanel)
+        .field("preCompletePanel", &FightingManager::preCompletePanel)
+        .field("rewardPanel", &FightingManager::rewardPanel)
+        .field("levels", &FightingManager::levels)
+        .field("SmallinstructionPanel", &FightingManager::SmallinstructionPanel)
+        .field("smallinstructiontext", &FightingManager::smallinstructiontext)
+        .field("LargeinstructionPanel", &FightingManager::LargeinstructionPanel)
+        .field("LargeinstructionPanelText", &FightingManager::LargeinstructionPanelText)
+        .field("EngineStartBtn", &FightingManager::EngineStartBtn)
+        .field("speedslider", &FightingManager::speedslider)
+        .field("speedbtn", &FightingManager::speedbtn)
+        .field("buttonscontroller", &FightingManager::buttonscontroller)
+        .field("planes", &FightingManager::planes)
+        .field("mainCamera", &FightingManager::mainCamera)
+        .field("pitch", &FightingManager::pitch)
+        .field("roll", &FightingManager::roll)
+        .field("timetext", &FightingManager::timetext)
+        .field("distanceDestination", &FightingManager::distanceDestination)
+        .field("leveltext", &FightingManager::leveltext)
+        .field("showRemainingAeroplane", &FightingManager::showRemainingAeroplane)
+        .field("Failtext", &FightingManager::Failtext)
+        .field("PreComText", &FightingManager::PreComText)
+        .field("levelBonusText", &FightingManager::levelBonusText)
+        .field("totalBonusText", &FightingManager::totalBonusText)
+        .field("joyText", &FightingManager::joyText)
+        .field("fillBar", &FightingManager::fillBar)
+        .field("rewardBtn", &FightingManager::rewardBtn)
+        .field("handAnim", &FightingManager::handAnim)
+        .field("handAnimMizzile", &FightingManager::handAnimMizzile)
+        .field("fireBtn", &FightingManager::fireBtn)
+        .field("mizileBtn", &FightingManager::mizileBtn)
+        .field("musicon", &FightingManager::musicon)
+        .field("musicoff", &FightingManager::musicoff)
+        .field("audio", &FightingManager::audio)
+        .field("Blast", &FightingManager::Blast)
+        .field("impact", &FightingManager::impact)
+        .field("clappinsound", &FightingManager::clappinsound)
+        .field("gearsound", &FightingManager::gearsound)
+        .field("buttonSound", &FightingManager::buttonSound)
+        .field("version", &FightingManager::version)
+        .field("once", &FightingManager::once)
+        .field("checktime", &FightingManager::checktime)
+        .field("iscomplete", &FightingManager::iscomplete)
+        .field("playerDead", &FightingManager::playerDead)
+        .field("total", &FightingManager::total)
+        .method("userCall", &FightingManager::userCall)
+        .method("Engine", &FightingManager::Engine)
+        .method("GearsBtn", &FightingManager::GearsBtn)
+        .method("DoubleSpeed", &FightingManager::DoubleSpeed)
+        .method("CheckSurroundings", &FightingManager::CheckSurroundings)
+        .method("Aeroplaneblast", &FightingManager::Aeroplaneblast)
+        .method("ShowRewardedVideo", &FightingManager::ShowRewardedVideo)
+        .method("DoubleCoinsClose", &FightingManager::DoubleCoinsClose)
+        .method("canvasbtn", &FightingManager::canvasbtn)
+        .method("musicOn", &FightingManager::musicOn)
+        .method("musicOff", &FightingManager::musicOff);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+// ---------------------------------------------------------------------------------------------
+
+AeroplaneData FightingManager::fallbackRecord(int levelNumber) const {
+    const levels::Level& row = levels::level(MissionRole::Fighting, levelNumber);
+    AeroplaneData record;
+    record.time = row.fightingTimeLimit;
+    record.enginePower = row.fightingEnginePower;
+    record.fire = row.fightingGun;
+    record.mizile = row.fightingMissiles;
+    if (levels && levelNumber >= 1) {
+        if (engine::Ref<engine::SceneObject> holder =
+                levels->child(static_cast<std::size_t>(levelNumber - 1))) {
+            std::vector<engine::SceneObject*> stack{holder.get()};
+            while (!stack.empty()) {
+                engine::SceneObject* at = stack.back();
+                stack.pop_back();
+                if (at->hasTag("Enemy") || at->hasTag("Truck")) {
+                    record.aeroplane.emplace_back(at);
+                }
+                for (auto it = at->children().rbegin(); it != at->children().rend(); ++it) {
+                    stack.push_back(it->get());
+                }
+            }
+        }
+    }
+    return record;
+}
+
+AeroplaneData* FightingManager::currentLevel() {
+    if (levelno >= 0 && levelno < static_cast<int>(aerplanedata.size())) {
+        return &aerplanedata[static_cast<std::size_t>(levelno)];
+    }
+    return usesFallback_ ? &fallback_ : nullptr;
+}
+
+void FightingManager::onFirstFrame() {
+    const int number = RunValues::levelno;
+    levelno = number - 1;
+    engine::world().time().setScale(1.0f);
+    if (levelno < 0 || levelno >= static_cast<int>(aerplanedata.size())) {
+        fallback_ = fallbackRecord(number);
+        usesFallback_ = true;
+    }
+
+    audioSource = object().component<engine::audio::AudioSource>();
+    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
+    const bool music = state::get(state::keys::MusicPlay) == 1;
+    if (musicoff) {
+        musicoff->setActive(!music);
+    }
+    if (musicon) {
+        musicon->setActive(music);
+    }
+    if (state::get(state::keys::Sound) == 0) {
+        engine::audio::setPaused(true);
+    }
+
+    const levels::Level& row = levels::level(MissionRole::Fighting, number);
+    if (row.number != 0) {
+        RunValues::carno = row.plane;
+    }
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        if (planes[i]) {
+            planes[i]->setActive(static_cast<int>(i) == RunValues::carno);
+        }
+    }
+    if (RunValues::carno >= 0 && RunValues::carno < static_cast<int>(planes.size()) &&
+        planes[static_cast<std::size_t>(RunValues::carno)]) {
+        activeplane = planes[static_cast<std::size_t>(RunValues::carno)];
+    }
+    if (activeplane) {
+        aeroplaneController = activeplane->component<AeroplaneController>();
+    }
+
+    AeroplaneData* record = currentLevel();
+    if (hod) {
+        hod->hide();
+    }
+    if (record) {
+        startRoutine(TypeSentence(record->descriptiopn));
+    }
+    if (LargeinstructionPanel) {
+        LargeinstructionPanel->show();
+    }
+
+    if (row.number != 0 && row.start == levels::StartKind::EngineRunning) {
+        if (SmallinstructionPanel) {
+            SmallinstructionPanel->hide();
+        }
+        if (EngineStartBtn) {
+            EngineStartBtn->hide();
+        }
+        placePlane();
+        if (buttonscontroller && buttonscontroller->Throttle) {
+            if (auto slider = buttonscontroller->Throttle->component<engine::ui::Slider>()) {
+                slider->setValue(1.0f);
+            }
+        }
+        EngineTemp = false;
+        Engine();
+    } else if (row.number != 0) {
+        if (EngineStartBtn && EngineStartBtn->child(0)) {
+            EngineStartBtn->child(0)->show();
+        }
+        placePlane();
+    }
+
+    if (record) {
+        if (mizileBtn) {
+            mizileBtn->setActive(record->mizile);
+        }
+        if (fireBtn) {
+            fireBtn->setActive(record->fire);
+        }
+    }
+    if (mainCamera) {
+        mainCamera->hide();
+    }
+    if (aeroplaneController && record) {
+        aeroplaneController->m_MaxEnginePower = record->enginePower;
+    }
+    if (record) {
+        aero.insert(aero.end(), record->aeroplane.begin(), record->aeroplane.end());
+    }
+    CheckSurroundings();
+    freezePlane(true);
+    checkPointValue = 0;
+    if (leveltext) {
+        leveltext->setText(fmt::format("LEVEL : {}", number));
+    }
+    sendLevelEvent("level_start");
+}
+
+void FightingManager::placePlane() {
+    AeroplaneData* record = currentLevel();
+    if (!activeplane || !record || !record->planeStartTransform) {
+        return;
+    }
+    activeplane->placement().setPosition(record->planeStartTransform->placement().position());
+    activeplane->placement().setRotation(record->planeStartTransform->placement().rotation());
+    if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
+        body->constraints = engine::physics::constraint::none;
+    }
+}
+
+void FightingManager::freezePlane(bool frozen) {
+    if (!activeplane) {
+        return;
+    }
+    if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
+        body->isKinematic = frozen;
+    }
+}
+
+engine::Routine FightingManager::TypeSentence(std::string sentence) {
+    for (char letter : sentence) {
+        if (LargeinstructionPanelText) {
+            LargeinstructionPanelText->text.push_back(letter);
+        }
+        co_await engine::waitSeconds(0.1f);
+    }
+}
+
+void FightingManager::userCall() {
+    click();
+    if (hod) {
+        hod->show();
+    }
+    if (LargeinstructionPanel) {
+        LargeinstructionPanel->hide();
+    }
+    if (levels && levelno >= 0) {
+        if (auto content = levels->child(static_cast<std::size_t>(levelno))) {
+            content->show();
+        }
+    }
+    freezePlane(false);
+    if (mainCamera) {
+        mainCamera->show();
+    }
+    once = true;
+    callLater("waitingcall", 2.0f, [this] { waitingcall(); });
+}
+
+void FightingManager::waitingcall() {
+    cancelCall("waitingcall");
+    Distination = engine::world().findByName(kMinimapMarker);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+// ---------------------------------------------------------------------------------------------
+
+void FightingManager::onFrameTick() {
+    const float dt = engine::world().time().delta();
+    AeroplaneData* record = currentLevel();
+    if (once && !checktime && record) {
+        if (timetext) {
+            timetext->setText(formatTimeLeft(record->time));
+        }
+        record->time -= dt;
+        if (record->time <= 0.0f) {
+            record->time = 0.0f;
+            failcall();
+            if (Failtext) {
+                Failtext->setText("Time Out");
+            }
+            checktime = true;
+        }
+    }
+    if (Distination && activeplane) {
+        Distinationdistance =
+            glm::distance(activeplane->placement().position(), Distination->placement().position());
+        if (distanceDestination) {
+            distanceDestination->setText(
+                fmt::format("{:05}", static_cast<int>(std::lround(Distinationdistance))));
+        }
+    }
+    if (aeroplaneController) {
+        PitchAngle = aeroplaneController->PitchAngle();
+        RollAngle = std::stof(fmt::format("{:.7g}", aeroplaneController->RollAngle()));
+        if (roll) {
+            roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
+        }
+        if (pitch) {
+            pitch->placement().setLocalPosition(
+                smoothDamp(pitch->placement().localPosition(),
+                           engine::Vec3(0.0f, PitchAngle * 95.0f, 0.0f), vector3, 0.5f, dt));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruction banner, engine, gear, double speed, music
+// ---------------------------------------------------------------------------------------------
+
+void FightingManager::InstructionFun(const std::string& text, bool close) {
+    if (smallinstructiontext) {
+        smallinstructiontext->setText(text);
+    }
+    if (SmallinstructionPanel) {
+        SmallinstructionPanel->show();
+    }
+    if (close) {
+        callLater("offsmallinstruction", 5.0f, [this] { offsmallinstruction(); });
+    }
+}
+
+void FightingManager::offsmallinstruction() {
+    cancelCall("offsmallinstruction");
+    if (smallinstructiontext) {
+        smallinstructiontext->setText("");
+    }
+    if (SmallinstructionPanel) {
+        SmallinstructionPanel->hide();
+    }
+}
+
+void FightingManager::Engine() {
+    click();
+    auto slider = speedslider ? speedslider->component<engine::ui::Slider>()
+                              : engine::Ref<engine::ui::Slider>();
+    if (EngineTemp) {
+        if (EngineStartBtn) {
+            if (auto on = EngineStartBtn->child(1)) {
+                on->hide();
+            }
+            if (auto off = EngineStartBtn->child(0)) {
+                off->show();
+            }
+        }
+        if (slider) {
+            slider->setValue(0.0f);
+            slider->setInteractable(false);
+        }
+        EngineTemp = false;
+        return;
+    }
+    if (EngineStartBtn) {
+        if (auto off = EngineStartBtn->child(0)) {
+            off->hide();
+        }
+        if (auto on = EngineStartBtn->child(1)) {
+            on->show();
+        }
+        EngineStartBtn->hide();
+    }
+    if (slider) {
+        slider->setInteractable(true);
+    }
+    EngineTemp = true;
+    const int number = RunValues::levelno;
+    if (number == 4 || number == 5 || number == 8 || number == 9) {
+        if (buttonscontroller && buttonscontroller->Throttle) {
+            buttonscontroller->Throttle->show();
+        }
+        InstructionFun("Increase the Throttle to move the plane", true);
+        if (handAnim) {
+            handAnim->show();
+        }
+    }
+}
+
+void FightingManager::GearsBtn() {
+    if (!aeroplaneController || !aeroplaneController->PlaneBody) {
+        return;
+    }
+    auto animator = aeroplaneController->PlaneBody->component<engine::render::Animator>();
+    if (!animator) {
+        return;
+    }
+    const bool jet = RunValues::carno == 3;
+    if (!gear) {
+        animator->setBool("Gearopen", false);
+        animator->setBool("Gearclose", true);
+        if (!jet) {
+            aeroplaneController->m_MaxEnginePower += 10.0f;
+        }
+        gear = true;
+    } else {
+        animator->setBool("Gearopen", true);
+        animator->setBool("Gearclose", false);
+        if (!jet) {
+            aeroplaneController->m_MaxEnginePower -= 10.0f;
+        }
+        gear = false;
+        engine::world().time().setScale(1.0f);
+    }
+    if (aeroplaneController->GearCamera) {
+        aeroplaneController->GearCamera->show();
+    }
+    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
+    if (audio && !gearsound.empty()) {
+        audio->playOneShot(gearsound);
+    }
+}
+
+void FightingManager::GearCameraoff() {
+    if (aeroplaneController && aeroplaneController->GearCamera) {
+        aeroplaneController->GearCamera->hide();
+    }
+}
+
+void FightingManager::DoubleSpeed() {
+    click();
+    if (!aeroplaneController) {
+        return;
+    }
+    auto effect =
+        aeroplaneController->speedeffect
+            ? aeroplaneController->speedeffect->componentInChildren<engine::render::ParticleEffect>(
+                  true)
+            : engine::Ref<engine::render::ParticleEffect>();
+    if (active2x) {
+        if (effect) {
+            effect->setEmissionRate(30.0f);
+        }
+        aeroplaneController->m_MaxEnginePower -= 10.0f;
+        active2x = false;
+        if (speedbtn) {
+            if (auto normal = speedbtn->child(0)) {
+                normal->show();
+            }
+            if (auto lit = speedbtn->child(1)) {
+                lit->hide();
+            }
+        }
+        return;
+    }
+    if (effect) {
+        effect->setEmissionRate(100.0f);
+    }
+    aeroplaneController->m_MaxEnginePower += 10.0f;
+    active2x = true;
+    if (speedbtn) {
+        if (auto normal = speedbtn->child(0)) {
+            normal->hide();
+        }
+        if (auto lit = speedbtn->child(1)) {
+            lit->show();
+        }
+        if (auto hint = speedbtn->child(2); hint && hint->activeSelf()) {
+            hint->hide();
+        }
+    }
+}
+
+void FightingManager::musicOn() {
+    state::set(state::keys::MusicPlay, 1);
+    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
+    click();
+    if (musicoff) {
+        musicoff->hide();
+    }
+    if (musicon) {
+        musicon->show();
+    }
+}
+
+void FightingManager::musicOff() {
+    state::set(state::keys::MusicPlay, 0);
+    click();
+    setMusicVolume(0.0f);
+    if (musicon) {
+        musicon->hide();
+    }
+    if (musicoff) {
+        musicoff->show();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Targets and the win
+// ---------------------------------------------------------------------------------------------
+
+void FightingManager::CheckSurroundings() {
+    callLater("CheckList", 0.2f, [this] { CheckList(); });
+}
+
+void FightingManager::CheckList() {
+    cancelCall("CheckList");
+    const AeroplaneData* record = currentLevel();
+    const std::size_t listed = record ? record->aeroplane.size() : 0;
+    for (std::size_t i = aero.size(); i-- > 0;) {
+        const bool gone = !aero[i];
+        if (gone) {
+            aero.erase(aero.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (showRemainingAeroplane) {
+            showRemainingAeroplane->setText(fmt::format("{} / {}", aero.size(), listed));
+        }
+        if (gone && aero.empty()) {
+            callLater("CompletedFighting", 1.0f, [this] { CompletedFighting(); });
+        }
+    }
+}
+
+void FightingManager::CompletedFighting() {
+    cancelCall("CompletedFighting");
+    stopEngineSound();
+    freezePlane(true);
+    completecall();
+}
+
+void FightingManager::completecall() {
+    if (!once) {
+        return;
+    }
+    setMusicVolume(0.0f);
+    if (audio && !clappinsound.empty()) {
+        audio->playOneShot(clappinsound);
+    }
+    iscomplete = true;
+    if (hod) {
+        hod->hide();
+    }
+    CompFun("Great Work Captain", true);
+    callLater("LevelComplete", 5.6f, [this] { LevelComplete(); });
+}
+
+void FightingManager::CompFun(const std::string& text, bool val) {
+    if (PreComText) {
+        PreComText->setText(text);
+    }
+    if (preCompletePanel) {
+        preCompletePanel->show();
+    }
+    if (val) {
+        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
+    }
+}
+
+void FightingManager::CompFunClose() {
+    cancelCall("CompFunClose");
+    if (PreComText) {
+        PreComText->setText("");
+    }
+    if (preCompletePanel) {
+        preCompletePanel->hide();
+    }
+}
+
+void FightingManager::LevelComplete() {
+    cancelCall("LevelComplete");
+    const int number = RunValues::levelno;
+    if (number > state::get(state::keys::ShootingLevels) && number <= state::LastLevelIndex) {
+        state::set(state::keys::ShootingLevels, number);
+    }
+    total = checkPointValue + kCompletionPay;
+    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
+    if (levelBonusText) {
+        levelBonusText->setText(std::to_string(checkPointValue));
+    }
+    if (totalBonusText) {
+        totalBonusText->setText(std::to_string(total));
+    }
+    once = false;
+    if (completepanel) {
+        completepanel->show();
+    }
+    showAdBanner();
+    sendLevelEvent("level_complete");
+}
+
+void FightingManager::ShowRewardedVideo() {
+    if (auto ads = AdsManager::Instance()) {
+        ads->ShowRewardBasedVideo(2);
+    }
+}
+
+void FightingManager::CoinsDoubled() {
+    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
+    if (totalBonusText) {
+        totalBonusText->setText(std::to_string(2 * total));
+    }
+    if (rewardBtn) {
+        rewardBtn->hide();
+    }
+}
+
+void FightingManager::DoubleCoinsClose() {
+    if (rewardPanel) {
+        rewardPanel->hide();
+    }
+    click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failure
+// ---------------------------------------------------------------------------------------------
+
+void FightingManager::failcall() {
+    if (iscomplete) {
+        return;
+    }
+    if (hod) {
+        hod->hide();
+    }
+    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
+}
+
+void FightingManager::LevelFailed() {
+    if (!once) {
+        return;
+    }
+    stopEngineSound();
+    setMusicVolume(0.0f);
+    freezePlane(true);
+    once = false;
+    if (failpanel) {
+        failpanel->show();
+    }
+    showAdBanner();
+    sendLevelEvent("level_fail");
+}
+
+void FightingManager::BlastFun() {
+    playBlast();
+}
+
+void FightingManager::Aeroplaneblast() {
+    if (aeroplaneController) {
+        aeroplaneController->Explosion();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel buttons and scene loads
+// ---------------------------------------------------------------------------------------------
+
+void FightingManager::resetPanels() {
+    engine::world().time().setScale(1.0f);
+    click();
+    for (auto* panel : {&pausepanel, &completepanel, &failpanel}) {
+        if (*panel) {
+            (*panel)->hide();
+        }
+    }
+}
+
+void FightingManager::canvasbtn(const std::string& btn) {
+    if (btn == "pause") {
+        engine::world().time().setScale(kPauseScale);
+        stopEngineSound();
+        setMusicVolume(0.0f);
+        click();
+        if (hod) {
+            hod->hide();
+        }
+        if (pausepanel) {
+            pausepanel->show();
+        }
+        showAdBanner();
+    } else if (btn == "resume") {
+        engine::world().time().setScale(1.0f);
+        click();
+        if (activeplane) {
+            if (auto sound = activeplane->component<AeroplaneAudio>()) {
+                sound->play_Sound();
+            }
+        }
+        setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
+        if (pausepanel) {
+            pausepanel->hide();
+        }
+        if (hod) {
+            hod->show();
+        }
+        hideAdBannerIfAds();
+    } else if (btn == "home") {
+        resetPanels();
+        if (loadingpanel) {
+            loadingpanel->show();
+        }
+        if (finalPanel) {
+            finalPanel->hide();
+        }
+        startRoutine(LoadingScene("Mainmenu"));
+        hideAdBannerIfAds();
+    } else if (btn == "restart" || btn == "replay") {
+        resetPanels();
+        if (auto loaded = engine::world().loadScene(engine::world().sceneName()); !loaded) {
+            engine::log::error(kModule, "reloading \"{}\": {}", engine::world().sceneName(),
+                               loaded.error());
+        }
+        if (btn == "restart") {
+            hideAdBannerIfAds();
+        } else if (auto ads = AdsManager::Instance()) {
+            ads->hidesmartBanner();
+        }
+    } else if (btn == "next") {
+        engine::world().time().setScale(1.0f);
+        click();
+        if (completepanel) {
+            completepanel->hide();
+        }
+        if (RunValues::levelno < levels::kLevelCount) {
+            RunValues::levelno += 1;
+            if (loadingpanel) {
+                loadingpanel->show();
+            }
+            startRoutine(LoadingScene("Gameplay 1"));
+        } else if (finalPanel) {
+            finalPanel->show();
+        }
+        hideAdBannerIfAds();
+    } else if (btn == "reward") {
+        click();
+        if (rewardPanel) {
+            rewardPanel->show();
+        }
+    }
+}
+
+engine::Routine FightingManager::LoadingScene(std::string SceneName) {
+    loading = engine::world().loadSceneInBackground(SceneName);
+    while (!loading->isDone()) {
+        if (fillBar) {
+            fillBar->setFillAmount(std::clamp(loading->progress(), 0.0f, 1.0f));
+        }
+        co_await engine::nextFrame();
+    }
+    if (loading->failed()) {
+        engine::log::error(kModule, "loading \"{}\": {}", SceneName, loading->error());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------------------------
+
+void FightingManager::showBonus(int bonus) {
+    checkPointValue += bonus;
+    if (engine::ui::Text* text = popupText(joyText, 1)) {
+        text->setText(fmt::format("+{}", bonus));
+    }
+}
+
+void FightingManager::showPraise(const std::string& word) {
+    if (engine::ui::Text* text = popupText(joyText, 0)) {
+        text->setText(word);
+    }
+}
+
+void FightingManager::playBlast() {
+    if (audio && !Blast.empty()) {
+        audio->clip = Blast;
+        audio->playOneShot(Blast);
+    }
+}
+
+void FightingManager::playImpact() {
+    if (audio && !impact.empty()) {
+        audio->playOneShot(impact);
+    }
+}
+
+void FightingManager::click() {
+    if (audio && !buttonSound.empty()) {
+        audio->playOneShot(buttonSound);
+    }
+}
+
+void FightingManager::setMusicVolume(float volume) {
+    if (audioSource) {
+        audioSource->volume = volume;
+    }
+}
+
+void FightingManager::stopEngineSound() {
+    if (activeplane) {
+        if (auto sound = activeplane->component<AeroplaneAudio>()) {
+            sound->stop_Sound();
+        }
+    }
+}
+
+void FightingManager::sendLevelEvent(const char* name) {
+    engine::sendEvent(name, {{fmt::format("fighting_v{}", version), RunValues::levelno}});
+}
+
+void FightingManager::showAdBanner() {
+    if (state::get(state::keys::RemoveAds) == 1) {
+        return;
+    }
+    if (auto ads = AdsManager::Instance()) {
+        ads->showsmartBanner();
+        ads->ShowInterstitail();
+    }
+}
+
+void FightingManager::hideAdBannerIfAds() {
+    if (state::get(state::keys::RemoveAds) == 1) {
+        return;
+    }
+    if (auto ads = AdsManager::Instance()) {
+        ads->hidesmartBanner();
+    }
+}
+
+}  // namespace contrail

@@ -1,0 +1,187 @@
+// FightingManager: the manager of a fighting mission in "Gameplay 1". It sets up the level chosen
+// in the menu from its AeroplaneData record, counts the time down, keeps the HUD, re-counts the
+// level's targets after every kill, and ends the mission: won when every target is gone, lost on
+// time-out, crash or when enemy fire empties the player's health. The weapons report to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flight/mission_manager.h"
+#include "platform/core/component_type.h"
+#include "platform/core/routine.h"
+
+namespace engine {
+class SceneLoad;
+}
+namespace engine::audio {
+class AudioSource;
+}
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace contrail {
+
+class AeroplaneController;
+class buttonscontroller;
+
+/// One fighting level, entry level − 1 of `aerplanedata`. Only `time` changes in play: it holds
+/// the time left.
+struct AeroplaneData {
+    /// The level's targets: each must be gone from the scene to win.
+    std::vector<engine::Ref<engine::SceneObject>> aeroplane;
+    /// Start position and rotation of the player's aircraft; empty leaves it where it is.
+    engine::Ref<engine::SceneObject> planeStartTransform;
+    /// Seconds; the time left during the mission.
+    float time = 0.0f;
+    float enginePower = 7.0f;
+    /// The briefing, typed out at start.
+    std::string descriptiopn;
+    /// The gun's fire button is shown.
+    bool fire = false;
+    /// The missile button is shown.
+    bool mizile = false;
+};
+
+class FightingManager : public MissionManager {
+  public:
+    static void describe(engine::TypeBuilder<FightingManager>& type);
+
+    /// The manager of the running fighting mission; empty in a scene without one.
+    static engine::Ref<FightingManager> Instance();
+    /// Hit bonus coins of this mission; set to 0 at set-up, paid by LevelComplete.
+    static inline int checkPointValue = 0;
+
+    /// @name MissionManager hooks
+    void BlastFun() override;
+    void failcall() override;
+    MissionRole role() const override { return MissionRole::Fighting; }
+    engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
+
+    /// @name Operations (buttons, delayed calls and the weapons)
+    void userCall();
+    void waitingcall();
+    void InstructionFun(const std::string& text, bool close);
+    void offsmallinstruction();
+    engine::Routine TypeSentence(std::string sentence);
+    void Engine();
+    void GearsBtn();
+    void GearCameraoff();
+    void DoubleSpeed();
+    /// Schedules a re-count of the targets 0.2 s later.
+    void CheckSurroundings();
+    void CheckList();
+    void CompletedFighting();
+    void completecall();
+    void CompFun(const std::string& text, bool val);
+    void CompFunClose();
+    void LevelComplete();
+    void LevelFailed();
+    void Aeroplaneblast();
+    void ShowRewardedVideo();
+    /// The rewarded ad paid: the mission's coins once more.
+    void CoinsDoubled();
+    void DoubleCoinsClose();
+    /// The panel buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
+    void canvasbtn(const std::string& btn);
+    engine::Routine LoadingScene(std::string SceneName);
+    void musicOn();
+    void musicOff();
+
+    /// @name Helpers of the weapons
+    /// Shows popup entry 1 as "+B" and adds B to checkPointValue.
+    void showBonus(int bonus);
+    /// Shows popup entry 0 with a praise word.
+    void showPraise(const std::string& word);
+    /// Sets the clip of `audio` to Blast and plays it once.
+    void playBlast();
+    void playImpact();
+
+    /// The level records, entry level − 1; set from code until scene files carry records. A
+    /// level without a record takes its time, engine power and weapons from the level table and
+    /// its targets from the "Enemy" and "Truck" objects under its child of `levels`.
+    std::vector<AeroplaneData> aerplanedata;
+    /// The record of the level being played, or null before set-up.
+    AeroplaneData* currentLevel();
+
+    /// @name Scene references
+    engine::Ref<engine::SceneObject> hod;
+    engine::Ref<engine::SceneObject> pausepanel, completepanel, failpanel, loadingpanel, finalPanel,
+        preCompletePanel, rewardPanel;
+    engine::Ref<engine::SceneObject> levels;
+    engine::Ref<engine::SceneObject> SmallinstructionPanel;
+    engine::Ref<engine::ui::Text> smallinstructiontext;
+    engine::Ref<engine::SceneObject> LargeinstructionPanel;
+    engine::Ref<engine::ui::Text> LargeinstructionPanelText;
+    engine::Ref<engine::SceneObject> EngineStartBtn;
+    engine::Ref<engine::SceneObject> speedslider;
+    engine::Ref<engine::SceneObject> speedbtn;
+    engine::Ref<contrail::buttonscontroller> buttonscontroller;
+    std::vector<engine::Ref<engine::SceneObject>> planes;
+    engine::Ref<engine::SceneObject> mainCamera;
+    engine::Ref<engine::SceneObject> pitch, roll;
+    engine::Ref<engine::ui::Text> timetext, distanceDestination, leveltext, showRemainingAeroplane;
+    engine::Ref<engine::ui::Text> Failtext, PreComText, levelBonusText, totalBonusText;
+    /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.
+    std::vector<engine::Ref<engine::SceneObject>> joyText;
+    engine::Ref<engine::ui::Image> fillBar;
+    engine::Ref<engine::SceneObject> rewardBtn;
+    engine::Ref<engine::SceneObject> handAnim;
+    engine::Ref<engine::SceneObject> handAnimMizzile;
+    engine::Ref<engine::SceneObject> fireBtn, mizileBtn;
+    engine::Ref<engine::SceneObject> musicon, musicoff;
+    /// One-shot effects; the weapons play on it too.
+    engine::Ref<engine::audio::AudioSource> audio;
+    /// Clip names.
+    std::string Blast, impact, clappinsound, gearsound, buttonSound;
+    /// Build number in the analytics parameter key "fighting_v<version>".
+    int version = 0;
+
+    /// @name Set by the manager
+    engine::Ref<engine::audio::AudioSource> audioSource;
+    int levelno = 0;
+    engine::Ref<AeroplaneController> aeroplaneController;
+    std::vector<engine::Ref<engine::SceneObject>> aero;
+    bool once = false;
+    bool checktime = false;
+    bool iscomplete = false;
+    bool playerDead = false;
+    engine::Ref<engine::SceneObject> Distination;
+    float Distinationdistance = 0.0f;
+    bool active2x = false;
+    bool gear = false;
+    float PitchAngle = 0.0f;
+    float RollAngle = 0.0f;
+    engine::Vec3 vector3{0.0f};
+    bool EngineTemp = false;
+    int total = 0;
+    /// The scene load LoadingScene follows, for tests.
+    std::shared_ptr<engine::SceneLoad> loading;
+
+  protected:
+    void onFirstFrame() override;
+    void onFrameTick() override;
+
+  private:
+    void click();
+    void setMusicVolume(float volume);
+    void freezePlane(bool frozen);
+    void placePlane();
+    void stopEngineSound();
+    void sendLevelEvent(const char* name);
+    void showAdBanner();
+    void hideAdBannerIfAds();
+    void resetPanels();
+    AeroplaneData fallbackRecord(int levelNumber) const;
+
+    AeroplaneData fallback_;
+    bool usesFallback_ = false;
+};
+
+/// Formats the count-down: "{0:00}:{1:00}" of whole minutes and seconds.
+std::string formatTimeLeft(float seconds);
+
+}  // namespace contrail
