@@ -6,6 +6,7 @@
 #include "app/testflight_setup.h"
 #include "art/art.h"
 #include "art/physics_meshes.h"
+#include "career/career.h"
 #include "controls/controls.h"
 #include "flight/flight.h"
 #include "platform/analytics/analytics.h"
@@ -44,6 +45,7 @@ void registerAllComponents() {
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
+    contrail::registerCareerComponents();
     registerTestFlightComponents();
 }
 
