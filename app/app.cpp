@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/store/data_dir.h"
+#include "state/keys.h"
 #include "state/run_values.h"
 
 namespace engine::app {
@@ -93,6 +94,12 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
 
     Runner runner(def);
+    if (options.level) {
+        // As the menu's mode and level choice would: career mode, then the level. The mission's
+        // set-up takes the plane index from the level.
+        contrail::RunValues::levelno = *options.level;
+        state::set(state::keys::Mode, state::mode::Career);
+    }
     // Headless runs (tests, scripts, CI) stay silent and open no device.
     SoundOutput sound(!options.headless);
     std::unique_ptr<WindowDriver> window;

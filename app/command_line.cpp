@@ -41,6 +41,7 @@ std::string usage() {
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
            "  --memory-mb N        pretend the device has N megabytes of memory\n"
            "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
+           "  --level N            play career level N (1..25); with --scene Gameplay\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
            "  --gles               draw with OpenGL ES 3.0, as phones do\n"
            "  --screenshot PATH    save a drawn frame as PNG and exit: the last of --frames N,\n"
@@ -99,8 +100,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames", "--frame-delta", "--data-dir",   "--scene",           "--scene-file",
-            "--script", "--memory-mb",   "--screenshot", "--screenshot-time", "--plane"};
+            "--frames",          "--frame-delta", "--data-dir",  "--scene",
+            "--scene-file",      "--script",      "--memory-mb", "--screenshot",
+            "--screenshot-time", "--plane",       "--level"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -138,6 +140,12 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
                 return bad(v, "a plane index from 0 to 4");
             }
             options.plane = *plane;
+        } else if (name == "--level") {
+            const auto level = parseNumber<int>(v);
+            if (!level || *level < 1 || *level > 25) {
+                return bad(v, "a career level from 1 to 25");
+            }
+            options.level = *level;
         } else if (name == "--data-dir") {
             options.dataDir = v;
         } else if (name == "--scene") {
