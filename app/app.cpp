@@ -12,8 +12,10 @@
 #include "app/window_driver.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "platform/store/data_dir.h"
 #include "state/keys.h"
+#include "state/rules.h"
 #include "state/run_values.h"
 
 namespace engine::app {
@@ -95,9 +97,10 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
 
     Runner runner(def);
     if (options.level) {
-        // As the menu's mode and level choice would: career mode, then the level. The mission's
-        // set-up takes the plane index from the level.
+        // As the menu would: its first-use defaults (sound, buttons), the career mode, then the
+        // level. The mission's set-up takes the plane index from the level.
         contrail::RunValues::levelno = *options.level;
+        state::applyFirstUseDefaults(device().systemMemoryMb());
         state::set(state::keys::Mode, state::mode::Career);
     }
     // Headless runs (tests, scripts, CI) stay silent and open no device.

@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
 #include "state/keys.h"
+#include "state/rules.h"
 #include "state/run_values.h"
 
 namespace contrail {
@@ -29,8 +30,14 @@ constexpr std::string_view kModule = "Gamemanager";
 constexpr float kPausedTimeScale = 0.0001f;
 // Music plays at the stored "MusicPlay" minus this: 0.2 when on, below zero (silent) when off.
 constexpr float kMusicOffset = 0.8f;
+// The engine powers the missions name are in units of the flight model's default maximum power;
+// an aircraft tuned stronger scales them by its own power over that default, so a lesson's
+// reduced power and the gear's extra power keep their meaning for every aircraft.
+constexpr float kDefaultEnginePower = 40.0f;
 // Gear and double speed each shift the engine's maximum power by this much.
 constexpr float kPowerStep = 10.0f;
+// The reduced power of the return flight after the escort.
+constexpr float kReturnPower = 18.0f;
 // The plane whose gear leaves the engine power alone.
 constexpr int kGearNeutralPlane = 3;
 constexpr float kBriefingCharacterSeconds = 0.1f;
@@ -119,6 +126,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("gearsound", &G::gearsound)
         .field("buttonSound", &G::buttonSound)
         .field("version", &G::version)
+        .field("airStartSpeed", &G::airStartSpeed)
         .field("audioSource", &G::audioSource)
         .field("aeroplaneController", &G::aeroplaneController)
         .field("once", &G::once)
@@ -212,6 +220,7 @@ void Gamemanager::onFirstFrame() {
     activeplane = planes.at(static_cast<std::size_t>(RunValues::carno));
     activeplane->show();
     aeroplaneController = activeplane->component<AeroplaneController>();
+    powerUnit_ = aeroplaneController->m_MaxEnginePower / kDefaultEnginePower;
 
     hod->hide();
 
@@ -225,7 +234,7 @@ void Gamemanager::onFirstFrame() {
 
         if (row.start == levels::StartKind::EngineRunning) {
             if (row.careerStartPower > 0.0f) {
-                aeroplaneController->m_MaxEnginePower = row.careerStartPower;
+                aeroplaneController->m_MaxEnginePower = row.careerStartPower * powerUnit_;
             }
             sliderOf(buttonscontroller->Throttle)->setValue(1.0f);
             handAnim->hide();
@@ -297,6 +306,11 @@ void Gamemanager::userCall() {
         levels->child(static_cast<std::size_t>(number - 1))->show();
     }
     freezeAircraft(false);
+    // A body made dynamic starts at rest; an aircraft released in the air needs its speed, or
+    // it falls without lift.
+    if (level().start == levels::StartKind::EngineRunning && airStartSpeed > 0.0f) {
+        bodyOf(activeplane)->setVelocity(activeplane->placement().forward() * airStartSpeed);
+    }
     engine::Ref<CollisionCheck> detector = crashDetector();
     detector->cutScene->hide();
     detector->cutScene_2->hide();
@@ -347,7 +361,7 @@ void Gamemanager::Level6waitingcall() {
 
 void Gamemanager::Level7waitingcall() {
     InstructionFun(kBackToBase, true);
-    aeroplaneController->m_MaxEnginePower = 18.0f;
+    aeroplaneController->m_MaxEnginePower = kReturnPower * powerUnit_;
     level7ProtocolPlane->hide();
 }
 
@@ -408,7 +422,7 @@ void Gamemanager::GearsBtn() {
         animator->setBool("Gearopen", true);
         animator->setBool("Gearclose", false);
         if (changesPower) {
-            aeroplaneController->m_MaxEnginePower -= kPowerStep;
+            aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
         }
         gear = false;
         engine::time().setScale(1.0f);
@@ -416,7 +430,7 @@ void Gamemanager::GearsBtn() {
         animator->setBool("Gearopen", false);
         animator->setBool("Gearclose", true);
         if (changesPower) {
-            aeroplaneController->m_MaxEnginePower += kPowerStep;
+            aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
         }
         gear = true;
     }
@@ -435,13 +449,13 @@ void Gamemanager::DoubleSpeed() {
         aeroplaneController->speedeffect->component<engine::render::ParticleEffect>();
     if (active2x) {
         streaks->emissionRate = 30.0f;
-        aeroplaneController->m_MaxEnginePower -= kPowerStep;
+        aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
         active2x = false;
         showChild(speedbtn, 0, true);
         showChild(speedbtn, 1, false);
     } else {
         streaks->emissionRate = 100.0f;
-        aeroplaneController->m_MaxEnginePower += kPowerStep;
+        aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
         active2x = true;
         showChild(speedbtn, 0, false);
         showChild(speedbtn, 1, true);
@@ -607,11 +621,9 @@ void Gamemanager::LevelComplete() {
     cancelCall("LevelComplete");
     freezeAircraft(true);
     const int number = RunValues::levelno;
-    if (number > state::get(state::keys::FreeLevels) && number <= state::LastLevelIndex) {
-        state::set(state::keys::FreeLevels, number);
-    }
+    state::recordLevelCompleted(state::keys::FreeLevels, number);
     total = checkPointValue + 200;
-    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
+    state::addCoins(total);
     levelBonusText->text = fmt::format("{}", checkPointValue + 100);
     totalBonusText->text = fmt::format("{}", total);
     once = false;
@@ -648,7 +660,7 @@ void Gamemanager::ShowRewardedVideo() {
 }
 
 void Gamemanager::CoinsDoubled() {
-    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
+    state::addCoins(total);
     totalBonusText->text = fmt::format("{}", 2 * total);
     rewardBtn->hide();
 }

@@ -147,6 +147,9 @@ class Gamemanager : public MissionManager {
     std::string gearsound;
     std::string buttonSound;
     float version = 1.0f;
+    /// Speed along the nose, units per second, that an engine-running start (in the air) has
+    /// when the briefing closes; 0 releases it at rest.
+    float airStartSpeed = 0.0f;
 
     /// @name Fields the manager sets
     engine::Ref<engine::audio::AudioSource> audioSource;
@@ -184,6 +187,9 @@ class Gamemanager : public MissionManager {
     void hideBannerUnlessAdsRemoved();
     void resetPanels();
     void reloadScene();
+
+    // The aircraft's maximum power over the flight model's default, taken at set-up.
+    float powerUnit_ = 1.0f;
 };
 
 }  // namespace contrail

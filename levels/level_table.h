@@ -74,7 +74,8 @@ struct Level {
     /// An engine-off start shows the engine button's engine-off look.
     bool careerOffIcon = false;
     CareerCutScene careerCutScene = CareerCutScene::First;
-    /// The maximum engine power an engine-running start sets first; 0 leaves the aircraft's own.
+    /// The maximum engine power an engine-running start sets first, in units of the flight
+    /// model's default power (40); 0 leaves the aircraft's own.
     float careerStartPower = 0.0f;
     /// The escorted aircraft of the way back is shown at set-up.
     bool careerShowsReturnEscort = false;

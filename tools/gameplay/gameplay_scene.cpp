@@ -41,6 +41,8 @@ constexpr Spot kLandingCentre{0.0f, 2.6f, 800.0f};
 constexpr Spot kLandingSize{70.0f, 5.0f, 1300.0f};
 
 struct Course {
+    Spot start;
+    float startHeading;
     std::vector<Spot> rings;
     Spot destination;
     Spot destinationSize;
@@ -48,7 +50,9 @@ struct Course {
 
 // The flying lesson: four rings straight out from the runway, then a gate in the air.
 Course lessonCourse() {
-    return {{{0, 35, 300}, {0, 70, 1100}, {0, 100, 1900}, {0, 120, 2700}},
+    return {kRunwayStart,
+            0.0f,
+            {{0, 35, 300}, {0, 70, 1100}, {0, 100, 1900}, {0, 120, 2700}},
             {0, 125, 3500},
             {260, 160, 60}};
 }
@@ -56,7 +60,9 @@ Course lessonCourse() {
 // Take-off, a right-hand circuit through the rings and a landing on the runway it left. `wide`
 // stretches it for the heavier aircraft, whose turns are wider.
 Course circuitCourse(float wide) {
-    return {{{0, 50, 900},
+    return {kRunwayStart,
+            0.0f,
+            {{0, 50, 900},
              {900 * wide, 80, 2300},
              {1700 * wide, 90, 300},
              {1000 * wide, 70, -2700},
@@ -65,12 +71,25 @@ Course circuitCourse(float wide) {
             kLandingSize};
 }
 
+// A start in the air on a long final from the north, engine running: the rings mark the glide
+// path down to the runway, landing southwards.
+Course approachCourse() {
+    return {{0, 300, 7600},
+            180.0f,
+            {{0, 240, 5000}, {0, 150, 3500}, {0, 70, 2200}},
+            kLandingCentre,
+            kLandingSize};
+}
+
 Course courseOf(int level) {
+    const levels::Level& row = levels::level(MissionRole::Career, level);
     if (level == 1) {
         return lessonCourse();
     }
-    const int plane = levels::level(MissionRole::Career, level).plane;
-    return circuitCourse(plane == 1 ? 1.4f : 1.0f);
+    if (row.start == levels::StartKind::EngineRunning) {
+        return approachCourse();
+    }
+    return circuitCourse(row.plane == 1 ? 1.4f : 1.0f);
 }
 
 // Heights over the ground never below this, so a ring is never buried in a hill.
@@ -458,7 +477,7 @@ Json levelPart(int level) {
         Spot at = course.rings[i];
         at.y = std::max(at.y, groundHeight(at.x, at.z) + kRingClearance);
         // Each ring faces the way from the one before it.
-        const Spot from = i == 0 ? kRunwayStart : course.rings[i - 1];
+        const Spot from = i == 0 ? course.start : course.rings[i - 1];
         const float heading = std::atan2(at.x - from.x, at.z - from.z) * 180.0f / kPi;
         children.push_back(ringObject(static_cast<int>(i) + 1, at, heading));
     }
@@ -483,9 +502,15 @@ Json startsPart(const std::vector<float>& rootHeights) {
     Json starts = object("Starts");
     for (int level = 1; level <= levels::kLevelCount; ++level) {
         const int plane = levels::level(MissionRole::Career, level).plane;
-        const Spot at{kRunwayStart.x, kRunwayStart.y + rootHeights[static_cast<std::size_t>(plane)],
-                      kRunwayStart.z};
-        starts["children"].push_back(placed(object(fmt::format("Level{}", level)), at));
+        const Course course = courseOf(level);
+        Spot at = course.start;
+        if (course.start.y == kRunwayStart.y) {
+            at.y += rootHeights[static_cast<std::size_t>(plane)];
+        } else {
+            at.y = std::max(at.y, groundHeight(at.x, at.z) + 2.0f * kRingClearance);
+        }
+        starts["children"].push_back(
+            placed(object(fmt::format("Level{}", level)), at, course.startHeading));
     }
     return starts;
 }
@@ -560,6 +585,7 @@ Json managerPart() {
         {"gearsound", "gear_motor"},
         {"buttonSound", "click"},
         {"version", 1.0},
+        {"airStartSpeed", 70},
     };
     Json music =
         component("AudioSource", {{"clip", "music_loop"}, {"loop", true}, {"volume", 0.2}});
