@@ -18,6 +18,8 @@
 #include "platform/device/device.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/store.h"
+#include "state/keys.h"
+#include "state/rules.h"
 #include "state/run_values.h"
 
 namespace engine::app {
@@ -117,6 +119,13 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         device().setQualityIndex(store().getInt("Quality"));
     }
     log::info("app", "quality preset {} ({})", device().qualityIndex(), device().quality().name);
+    if (options.level) {
+        // As the menu would: its first-use defaults (sound, buttons), the career mode, then the
+        // level. The mission's set-up takes the plane index from the level.
+        contrail::RunValues::levelno = *options.level;
+        state::applyFirstUseDefaults(device().systemMemoryMb());
+        state::set(state::keys::Mode, state::mode::Career);
+    }
     // Headless runs (tests, scripts, CI) stay silent and open no device.
     SoundOutput sound(!options.headless);
     std::unique_ptr<WindowDriver> window;

@@ -45,6 +45,7 @@ std::string usage() {
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
            "  --memory-mb N        pretend the device has N megabytes of memory\n"
            "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
+           "  --level N            play career level N (1..25); with --scene Gameplay\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
            "  --gles               draw with OpenGL ES 3.0, as phones do\n"
            "  --quality N          graphics quality preset N, 0 (lowest) to 5 (highest);\n"
@@ -107,9 +108,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames",     "--frame-delta",     "--data-dir", "--asset-dir",
-            "--scene",      "--scene-file",      "--script",   "--memory-mb",
-            "--screenshot", "--screenshot-time", "--plane",    "--quality"};
+            "--frames",     "--frame-delta", "--data-dir",  "--asset-dir",  "--scene",
+            "--scene-file", "--script",      "--memory-mb", "--screenshot", "--screenshot-time",
+            "--plane",      "--quality",     "--level"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -155,6 +156,12 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
                 return bad(v, fmt::format("a quality preset from 0 to {}", last));
             }
             options.quality = *quality;
+        } else if (name == "--level") {
+            const auto level = parseNumber<int>(v);
+            if (!level || *level < 1 || *level > 25) {
+                return bad(v, "a career level from 1 to 25");
+            }
+            options.level = *level;
         } else if (name == "--data-dir") {
             options.dataDir = v;
         } else if (name == "--asset-dir") {

@@ -29,6 +29,7 @@ struct Options {
     std::filesystem::path script;
     std::optional<int> memoryMb;      ///< replaces the device's memory size, megabytes
     std::optional<int> plane;         ///< plane index 0..4 for scenes that let you choose
+    std::optional<int> level;         ///< career level 1..25 for the "Gameplay" scene
     std::optional<float> frameDelta;  ///< seconds per frame in headless runs
     /// A PNG of the frame drawn after `frames` frames or `screenshotTime`; the run then ends.
     std::filesystem::path screenshot;

@@ -11,6 +11,7 @@
 #include "app/testflight_setup.h"
 #include "art/art.h"
 #include "art/physics_meshes.h"
+#include "career/career.h"
 #include "controls/controls.h"
 #include "fighting/fighting.h"
 #include "flight/flight.h"
@@ -51,6 +52,7 @@ void registerAllComponents() {
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
+    contrail::registerCareerComponents();
     contrail::registerFightingComponents();
     registerTestFlightComponents();
 }

@@ -50,6 +50,12 @@ engine::Ref<engine::SceneObject> MissionManager::throttleHint() const {
     return {};
 }
 
+engine::Ref<engine::ui::Text> MissionManager::failureText() const {
+    return {};
+}
+
+void MissionManager::CoinsDoubled() {}
+
 engine::Ref<MissionManager> missionManager(MissionRole role) {
     for (MissionManager* manager : managers()) {
         if (manager->isLive() && !manager->isDestroyed() && manager->role() == role) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 namespace contrail {
 
@@ -19,6 +20,33 @@ inline constexpr int kLevelCount = 25;
 enum class StartKind {
     EngineOff,      ///< the player starts the engine with the engine button
     EngineRunning,  ///< the engine runs from the first frame
+};
+
+/// @name Career columns
+/// Which of the aircraft's two intro sequences the briefing shows.
+enum class CareerCutScene { First, Second };
+
+/// What the career briefing's closing schedules besides the destination search.
+enum class CareerTimedEvent {
+    None,
+    EngineFire,    ///< the engine catches fire 4 s in
+    Escort,        ///< the aircraft to escort appears 4 s in
+    ReturnToBase,  ///< the escorted aircraft leaves 4 s in
+};
+
+/// The cut-scene switch that the first ring starts, and whose aircraft it swaps in.
+enum class CareerSwitch {
+    None,
+    Escort,    ///< level6ProtocolPlane and level6DummyF16
+    Tanker13,  ///< level13fuelingPlane and level13Dummyplane
+    Tanker21,  ///< level21fuelingPlane and level21Dummyplane
+};
+
+/// How the destination trigger ends a career level.
+enum class CareerArrival {
+    GearTest,       ///< fails with the gear up (plane index other than 0), else completes 0.2 s on
+    LessonCamera,   ///< finishing camera, completes 2 s on, no gear test
+    EscortArrival,  ///< completes 2 s on, no gear test and no finishing camera
 };
 
 /// One level of one mode. The row of a scene that plays no level (a test flight, a level number
@@ -39,6 +67,23 @@ struct Level {
     /// The career flying lesson: roll buttons do nothing and the throttle slider reports to the
     /// lesson's hint chain.
     bool flyingLesson = false;
+
+    /// @name Career columns (empty or neutral in fighting rows)
+    /// The briefing typed out at set-up.
+    std::string_view careerBriefing;
+    /// An engine-off start shows the engine button's engine-off look.
+    bool careerOffIcon = false;
+    CareerCutScene careerCutScene = CareerCutScene::First;
+    /// The maximum engine power an engine-running start sets first, in units of the flight
+    /// model's default power (40); 0 leaves the aircraft's own.
+    float careerStartPower = 0.0f;
+    /// The escorted aircraft of the way back is shown at set-up.
+    bool careerShowsReturnEscort = false;
+    CareerTimedEvent careerTimedEvent = CareerTimedEvent::None;
+    CareerSwitch careerSwitch = CareerSwitch::None;
+    CareerArrival careerArrival = CareerArrival::GearTest;
+    /// The pre-complete message; empty for none.
+    std::string_view careerMessage;
 
     /// @name Fighting levels only (0 or false in career rows)
     /// Seconds of the count-down.

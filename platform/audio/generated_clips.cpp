@@ -116,6 +116,10 @@ constexpr Generator kGenerators[] = {
     {kWindClip, makeWind},
     {kGearMotorClip, makeGearMotor},
     {kClickClip, makeClick},
+    {kMusicClip, makeMusic},
+    {kBlastClip, makeBlast},
+    {kChimeClip, makeChime},
+    {kApplauseClip, makeApplause},
 };
 
 }  // namespace
@@ -243,6 +247,111 @@ AudioClip makeClick() {
     normalise(samples, 0.6f);
     fadeEnds(samples, 0.0005, 0.005);
     return clipOf(kClickClip, std::move(samples));
+}
+
+AudioClip makeMusic() {
+    // A calm pad for flying: four bars of two seconds (I - vi - IV - V in C), each chord three
+    // soft sine voices with a slow swell, over a plucked bass on the beat. Every note lasts a
+    // whole number of its own periods per bar, and the loop ends on the chord it starts from.
+    constexpr double kBar = 2.0;
+    constexpr int kBars = 4;
+    const auto frames = static_cast<std::size_t>(kBar * kBars * kRate);
+    constexpr double kChords[kBars][3] = {{261.63, 329.63, 392.00},
+                                          {220.00, 261.63, 329.63},
+                                          {174.61, 220.00, 261.63},
+                                          {196.00, 246.94, 293.66}};
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const int bar = static_cast<int>(t / kBar) % kBars;
+        const double inBar = t - bar * kBar;
+        // Each bar swells in and out, so chord changes never click.
+        const double swell = std::sin(std::numbers::pi * inBar / kBar);
+        double value = 0.0;
+        for (double hz : kChords[bar]) {
+            value += swell * std::sin(kTwoPi * hz * t) / 3.0;
+        }
+        const double beat = std::fmod(inBar, 0.5);
+        const double bassHz = kChords[bar][0] / 2.0;
+        value += 0.5 * std::exp(-beat / 0.1) * std::sin(kTwoPi * bassHz * t) *
+                 std::min(1.0, beat / 0.005);
+        samples[i] = static_cast<float>(value);
+    }
+    normalise(samples, 0.5f);
+    return clipOf(kMusicClip, std::move(samples));
+}
+
+AudioClip makeBlast() {
+    // An explosion: a sharp crack, a low boom falling from 90 to 30 Hz, and a long rumble of
+    // low-passed noise that dies away over two seconds.
+    constexpr double kSeconds = 2.5;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    std::vector<float> rumble = loopedNoise(frames, 61, 80.0, 0.8, true);
+    normalise(rumble, 1.0f);
+    Noise noise(67);
+    std::vector<float> samples(frames);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        phase += kTwoPi * (30.0 + 60.0 * std::exp(-t / 0.25)) / kRate;
+        const double crack = std::exp(-t / 0.015) * noise.next();
+        const double boom = std::exp(-t / 0.35) * std::sin(phase);
+        samples[i] = static_cast<float>(0.8 * crack + boom + 0.9 * std::exp(-t / 0.8) * rumble[i]);
+    }
+    normalise(samples, 0.9f);
+    fadeEnds(samples, 0.001, 0.3);
+    return clipOf(kBlastClip, std::move(samples));
+}
+
+AudioClip makeChime() {
+    // A bright two-note chime (E6 then B6) with a bell's inharmonic partial, for a ring passed.
+    constexpr double kSeconds = 0.8;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double value = std::exp(-t / 0.25) *
+                       (std::sin(kTwoPi * 1318.5 * t) + 0.3 * std::sin(kTwoPi * 1318.5 * 2.76 * t));
+        if (t >= 0.09) {
+            const double s = t - 0.09;
+            value += std::exp(-s / 0.3) *
+                     (std::sin(kTwoPi * 1975.5 * s) + 0.3 * std::sin(kTwoPi * 1975.5 * 2.76 * s));
+        }
+        samples[i] = static_cast<float>(value);
+    }
+    normalise(samples, 0.6f);
+    fadeEnds(samples, 0.002, 0.05);
+    return clipOf(kChimeClip, std::move(samples));
+}
+
+AudioClip makeApplause() {
+    // A crowd clapping: many claps (short bursts of band-passed noise) at random moments,
+    // thickest in the first second, fading out over the last.
+    constexpr double kSeconds = 3.0;
+    const auto frames = static_cast<std::size_t>(kSeconds * kRate);
+    std::vector<float> texture = loopedNoise(frames, 71, 1500.0, 1.2, false);
+    normalise(texture, 1.0f);
+    std::vector<float> envelope(frames, 0.0f);
+    Noise timing(73);
+    constexpr int kClaps = 420;
+    const auto clapLength = static_cast<std::size_t>(0.012 * kRate);
+    for (int c = 0; c < kClaps; ++c) {
+        const double u = 0.5 + 0.5 * timing.next();
+        // Squared, so the claps crowd towards the start.
+        const auto start = static_cast<std::size_t>(u * u * (kSeconds - 0.05) * kRate);
+        const double loudness = 0.6 + 0.4 * (0.5 + 0.5 * timing.next());
+        for (std::size_t k = 0; k < clapLength && start + k < frames; ++k) {
+            envelope[start + k] +=
+                static_cast<float>(loudness * std::exp(-static_cast<double>(k) / (0.003 * kRate)));
+        }
+    }
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[i] = envelope[i] * texture[i];
+    }
+    normalise(samples, 0.7f);
+    fadeEnds(samples, 0.005, 1.0);
+    return clipOf(kApplauseClip, std::move(samples));
 }
 
 void addGeneratedClips() {

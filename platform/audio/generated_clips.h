@@ -1,4 +1,5 @@
-// Clips made by code: the engine drone, wind, the gear motor and the interface click.
+// Clips made by code: the engine drone, wind, the gear motor, the interface click, the
+// missions' music loop, explosion, checkpoint chime and applause.
 // Every generator is deterministic (fixed noise seeds) and every loop ends where it begins, so
 // looping never clicks. Adding a clip: write a generator, add one line to the table in the .cpp.
 #pragma once
@@ -15,6 +16,10 @@ inline constexpr const char* kEngineDroneClip = "engine_prop";  ///< loop, for p
 inline constexpr const char* kWindClip = "wind";                ///< loop
 inline constexpr const char* kGearMotorClip = "gear_motor";     ///< about 1.2 s, ends in a clunk
 inline constexpr const char* kClickClip = "click";              ///< about 30 ms
+inline constexpr const char* kMusicClip = "music_loop";         ///< loop, 8 s
+inline constexpr const char* kBlastClip = "blast";              ///< about 2.5 s
+inline constexpr const char* kChimeClip = "chime";              ///< about 0.8 s, a ring passed
+inline constexpr const char* kApplauseClip = "applause";        ///< about 3 s
 
 /// Adds every generated clip that clips() lacks; cheap when they are all there already.
 void addGeneratedClips();
@@ -26,5 +31,9 @@ AudioClip makeEngineDrone();
 AudioClip makeWind();
 AudioClip makeGearMotor();
 AudioClip makeClick();
+AudioClip makeMusic();
+AudioClip makeBlast();
+AudioClip makeChime();
+AudioClip makeApplause();
 
 }  // namespace engine::audio

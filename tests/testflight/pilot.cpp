@@ -52,16 +52,16 @@ std::string FlightLog::summary() const {
 }
 
 Pilot::Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircraft,
-             FlightPlan plan)
+             FlightPlan plan, const std::string& hud)
     : runner_(runner), aircraft_(std::move(aircraft)), plan_(plan) {
     engine::World& world = runner_.world();
     runway_ = world.findByName("LandingRunways");
     marker_ = plane().object().component<contrail::LandingGear>()->runwayLanding;
-    throttle_ = world.findByPath("Canvas/Throttle");
-    buttons_[static_cast<int>(Button::Pull)] = world.findByPath("Canvas/Controls/btn1");
-    buttons_[static_cast<int>(Button::Push)] = world.findByPath("Canvas/Controls/btn2");
-    buttons_[static_cast<int>(Button::Left)] = world.findByPath("Canvas/Controls/btn3");
-    buttons_[static_cast<int>(Button::Right)] = world.findByPath("Canvas/Controls/btn4");
+    throttle_ = world.findByPath(hud + "/Throttle");
+    buttons_[static_cast<int>(Button::Pull)] = world.findByPath(hud + "/Controls/btn1");
+    buttons_[static_cast<int>(Button::Push)] = world.findByPath(hud + "/Controls/btn2");
+    buttons_[static_cast<int>(Button::Left)] = world.findByPath(hud + "/Controls/btn3");
+    buttons_[static_cast<int>(Button::Right)] = world.findByPath(hud + "/Controls/btn4");
     lastNoseUp_ = noseUp();
     lastBank_ = bank();
     startHeight_ = aircraft_->placement().position().y;
@@ -371,6 +371,14 @@ void Pilot::step() {
     thumbs();
 }
 
+void Pilot::flyApproach(double gameSeconds) {
+    phase_ = Phase::Approach;
+    phaseStart_ = engine::time().now();
+    log_.turnedBack = true;
+    note("on the approach");
+    flyCircuit(gameSeconds);
+}
+
 void Pilot::flyCircuit(double gameSeconds) {
     note("brakes off");
     const double end = engine::time().now() + gameSeconds;
@@ -421,6 +429,30 @@ bool Pilot::takeOffAndClimb(float height, double gameSeconds,
         runner_.runFrame();
         if (eachFrame) {
             eachFrame();
+        }
+    }
+    note("out of time");
+    return false;
+}
+
+bool Pilot::cruise(float height, double gameSeconds, const std::function<bool()>& done) {
+    note("cruising");
+    const double end = engine::time().now() + gameSeconds;
+    while (engine::time().now() < end) {
+        const Vec3 at = aircraft_->placement().position();
+        const float speed = forwardSpeed();
+        setThrottle(speed < plan_.cruiseSpeed ? 1.0f : 0.5f);
+        const float pitch = std::clamp((height - at.y) * 0.12f, -8.0f, 10.0f);
+        const Vec3 velocity = plane().body()->velocity();
+        const float correction = std::clamp(at.x * 0.25f + velocity.x * 1.5f, -30.0f, 30.0f);
+        const float bankWanted =
+            std::clamp(wrap180(-correction - heading()) * 1.5f, -plan_.turnBank, plan_.turnBank);
+        flyAttitude(pitch, bankWanted);
+        thumbs();
+        runner_.runFrame();
+        if (done()) {
+            note("done");
+            return true;
         }
     }
     note("out of time");

@@ -60,16 +60,25 @@ struct FlightLog {
 class Pilot {
   public:
     /// Flies `aircraft` in the running scene of `runner`. The runway is the object named
-    /// "LandingRunways" (it lies along the world z axis) and the gear's marker is `marker`.
-    Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircraft, FlightPlan plan);
+    /// "LandingRunways" (it lies along the world z axis) and the gear's marker is `marker`. The
+    /// throttle and the control buttons are found under `hud` ("Canvas/Throttle", ...).
+    Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircraft, FlightPlan plan,
+          const std::string& hud = "Canvas");
 
     /// Take-off, climb, out beyond the turn distance, a 180° turn, approach, landing and
     /// roll-out; returns when the aircraft has stopped or `gameSeconds` have passed.
     void flyCircuit(double gameSeconds);
+    /// From the air on the runway's extended line north of it: the approach, landing and
+    /// roll-out of the circuit.
+    void flyApproach(double gameSeconds);
     /// From the water: full throttle, lift off and climb to `height` (world y); `eachFrame`
     /// (may be empty) runs after every frame, for watching the aircraft on the way.
     bool takeOffAndClimb(float height, double gameSeconds,
                          const std::function<void()>& eachFrame = {});
+
+    /// Straight out along +z over the runway's line at `height` (world y) and the plan's cruise
+    /// speed, until `done` holds (checked after every frame) or `gameSeconds` have passed.
+    bool cruise(float height, double gameSeconds, const std::function<bool()>& done);
 
     /// @name What the test checks afterwards
     const FlightLog& log() const { return log_; }

@@ -17,10 +17,10 @@ TEST(GeneratedClips, LoopsJoinWithoutAJumpAndOneTimeClipsStartAndEndAtRest) {
         AudioClip clip;
         bool loops;
     };
-    const Case cases[] = {{makeEngineDrone(), true},
-                          {makeWind(), true},
-                          {makeGearMotor(), false},
-                          {makeClick(), false}};
+    const Case cases[] = {{makeEngineDrone(), true}, {makeWind(), true},
+                          {makeGearMotor(), false},  {makeClick(), false},
+                          {makeMusic(), true},       {makeBlast(), false},
+                          {makeChime(), false},      {makeApplause(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip.name);
         const std::vector<float>& samples = floats(c.clip);
@@ -48,7 +48,8 @@ TEST(GeneratedClips, OneCallAddsEveryGeneratedClipByName) {
         clips().remove(name);
     }
     addGeneratedClips();
-    for (const char* name : {kEngineDroneClip, kWindClip, kGearMotorClip, kClickClip}) {
+    for (const char* name : {kEngineDroneClip, kWindClip, kGearMotorClip, kClickClip, kMusicClip,
+                             kBlastClip, kChimeClip, kApplauseClip}) {
         std::shared_ptr<const AudioClip> clip = clips().find(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->name, name);

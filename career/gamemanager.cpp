@@ -1,0 +1,777 @@
+#include "career/gamemanager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ads/ads_manager.h"
+#include "career/triggers.h"
+#include "controls/camera_math.h"
+#include "flight/aeroplane_audio.h"
+#include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/animation.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/layout.h"
+#include "state/keys.h"
+#include "state/rules.h"
+#include "state/run_values.h"
+
+namespace contrail {
+
+namespace {
+
+constexpr std::string_view kModule = "Gamemanager";
+
+constexpr float kPausedTimeScale = 0.0001f;
+// Music plays at the stored "MusicPlay" minus this: 0.2 when on, below zero (silent) when off.
+constexpr float kMusicOffset = 0.8f;
+// The engine powers the missions name are in units of the flight model's default maximum power;
+// an aircraft tuned stronger scales them by its own power over that default, so a lesson's
+// reduced power and the gear's extra power keep their meaning for every aircraft.
+constexpr float kDefaultEnginePower = 40.0f;
+// Gear and double speed each shift the engine's maximum power by this much.
+constexpr float kPowerStep = 10.0f;
+// The reduced power of the return flight after the escort.
+constexpr float kReturnPower = 18.0f;
+// The plane whose gear leaves the engine power alone.
+constexpr int kGearNeutralPlane = 3;
+constexpr float kBriefingCharacterSeconds = 0.1f;
+
+constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
+constexpr std::string_view kFollowHand = "Follow the hand gesture";
+constexpr std::string_view kEngineFire =
+    "Mayday Mayday. One of the Engine Got fire.\nLand it quickly";
+constexpr std::string_view kEscortSpeed = "Keep your speed Between 1150 & 1200 Km/hr";
+constexpr std::string_view kBackToBase = "Get back to your base";
+
+engine::Ref<engine::physics::Rigidbody> bodyOf(const engine::Ref<engine::SceneObject>& object) {
+    return object->component<engine::physics::Rigidbody>();
+}
+
+engine::Ref<engine::ui::Slider> sliderOf(const engine::Ref<engine::SceneObject>& object) {
+    engine::Ref<engine::ui::Slider> slider = object->component<engine::ui::Slider>();
+    if (!slider) {
+        throw engine::MissingReference(fmt::format("a Slider on {}", object->path()));
+    }
+    return slider;
+}
+
+void showChild(const engine::Ref<engine::SceneObject>& object, std::size_t index, bool shown) {
+    object->child(index)->setActive(shown);
+}
+
+}  // namespace
+
+void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
+    using G = Gamemanager;
+    type.inherit<MissionManager>()
+        .field("hod", &G::hod)
+        .field("pausepanel", &G::pausepanel)
+        .field("completepanel", &G::completepanel)
+        .field("failpanel", &G::failpanel)
+        .field("loadingpanel", &G::loadingpanel)
+        .field("finalPanel", &G::finalPanel)
+        .field("preCompletePanel", &G::preCompletePanel)
+        .field("rewardPanel", &G::rewardPanel)
+        .field("tutorialPanel", &G::tutorialPanel)
+        .field("levels", &G::levels)
+        .field("SmallinstructionPanel", &G::SmallinstructionPanel)
+        .field("smallinstructiontext", &G::smallinstructiontext)
+        .field("LargeinstructionPanel", &G::LargeinstructionPanel)
+        .field("LargeinstructionPanelText", &G::LargeinstructionPanelText)
+        .field("EngineStartBtn", &G::EngineStartBtn)
+        .field("speedslider", &G::speedslider)
+        .field("speedbtn", &G::speedbtn)
+        .field("buttonscontroller", &G::buttonscontroller)
+        .field("planes", &G::planes)
+        .field("PlaneStartTransform", &G::PlaneStartTransform)
+        .field("mainCamera", &G::mainCamera)
+        .field("blackscreen", &G::blackscreen)
+        .field("Level5Combustion", &G::Level5Combustion)
+        .field("CombustionCamera", &G::CombustionCamera)
+        .field("level6ProtocolPlane", &G::level6ProtocolPlane)
+        .field("level6DummyF16", &G::level6DummyF16)
+        .field("level7ProtocolPlane", &G::level7ProtocolPlane)
+        .field("level13fuelingPlane", &G::level13fuelingPlane)
+        .field("level13Dummyplane", &G::level13Dummyplane)
+        .field("level21fuelingPlane", &G::level21fuelingPlane)
+        .field("level21Dummyplane", &G::level21Dummyplane)
+        .field("cameraShake", &G::cameraShake)
+        .field("pitch", &G::pitch)
+        .field("roll", &G::roll)
+        .field("timetext", &G::timetext)
+        .field("distanceDestination", &G::distanceDestination)
+        .field("leveltext", &G::leveltext)
+        .field("Failtext", &G::Failtext)
+        .field("PreComText", &G::PreComText)
+        .field("levelBonusText", &G::levelBonusText)
+        .field("totalBonusText", &G::totalBonusText)
+        .field("joyText", &G::joyText)
+        .field("fillBar", &G::fillBar)
+        .field("CheckpointParticle", &G::CheckpointParticle)
+        .field("rewardBtn", &G::rewardBtn)
+        .field("handAnim", &G::handAnim)
+        .field("handAnim2", &G::handAnim2)
+        .field("musicon", &G::musicon)
+        .field("musicoff", &G::musicoff)
+        .field("audio", &G::audio)
+        .field("Blast", &G::Blast)
+        .field("impact", &G::impact)
+        .field("clappinsound", &G::clappinsound)
+        .field("gearsound", &G::gearsound)
+        .field("buttonSound", &G::buttonSound)
+        .field("version", &G::version)
+        .field("airStartSpeed", &G::airStartSpeed)
+        .field("audioSource", &G::audioSource)
+        .field("aeroplaneController", &G::aeroplaneController)
+        .field("once", &G::once)
+        .field("time", &G::time)
+        .field("Distination", &G::Distination)
+        .field("Distinationdistance", &G::Distinationdistance)
+        .field("active2x", &G::active2x)
+        .field("gear", &G::gear)
+        .field("level6Trigger", &G::level6Trigger)
+        .field("iscomplete", &G::iscomplete)
+        .field("PitchAngle", &G::PitchAngle)
+        .field("RollAngle", &G::RollAngle)
+        .field("vector3", &G::vector3)
+        .field("EngineTemp", &G::EngineTemp)
+        .field("total", &G::total)
+        .method("userCall", &G::userCall)
+        .method("waitingcall", &G::waitingcall)
+        .method("Level5waitingcall", &G::Level5waitingcall)
+        .method("Level5waitingcall2", &G::Level5waitingcall2)
+        .method("Level6waitingcall", &G::Level6waitingcall)
+        .method("Level7waitingcall", &G::Level7waitingcall)
+        .method("offsmallinstruction", &G::offsmallinstruction)
+        .method("Engine", &G::Engine)
+        .method("GearsBtn", &G::GearsBtn)
+        .method("GearCameraoff", &G::GearCameraoff)
+        .method("DoubleSpeed", &G::DoubleSpeed)
+        .method("HandleInput", &G::HandleInput)
+        .method("UpArrowAnim", &G::UpArrowAnim)
+        .method("DownArrowAnim", &G::DownArrowAnim)
+        .method("Level1Call", &G::Level1Call)
+        .method("Wait43sec", &G::Wait43sec)
+        .method("musicOn", &G::musicOn)
+        .method("musicOff", &G::musicOff)
+        .method("completecall", &G::completecall)
+        .method("LevelComplete", &G::LevelComplete)
+        .method("CompFunClose", &G::CompFunClose)
+        .method("LevelFailed", &G::LevelFailed)
+        .method("Aeroplaneblast", &G::Aeroplaneblast)
+        .method("ShowRewardedVideo", &G::ShowRewardedVideo)
+        .method("CoinsDoubled", &G::CoinsDoubled)
+        .method("DoubleCoinsClose", &G::DoubleCoinsClose)
+        .method("canvasbtn", &G::canvasbtn);
+}
+
+engine::Ref<Gamemanager> Gamemanager::Instance() {
+    engine::Ref<MissionManager> found = missionManager(MissionRole::Career);
+    return engine::Ref<Gamemanager>(dynamic_cast<Gamemanager*>(found.get()));
+}
+
+const levels::Level& Gamemanager::level() const {
+    return levels::level(MissionRole::Career, RunValues::levelno);
+}
+
+std::string Gamemanager::careerKey(std::string_view prefix) const {
+    // fmt's plain float form is the shortest that reads back: "1.5", and "2" for a whole number.
+    return fmt::format("{}{}", prefix, version);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+// ---------------------------------------------------------------------------------------------
+
+void Gamemanager::onCreated() {
+    // A manager is found by Instance from its first moment, before set-up has run.
+}
+
+void Gamemanager::onFirstFrame() {
+    engine::time().setScale(1.0f);
+
+    audioSource = object().component<engine::audio::AudioSource>();
+    const std::int32_t music = state::get(state::keys::MusicPlay);
+    setMusicVolume(static_cast<float>(music) - kMusicOffset);
+    musicoff->setActive(music != 1);
+    musicon->setActive(music == 1);
+    if (state::get(state::keys::Sound) == 0) {
+        engine::audio::setPaused(true);
+    }
+
+    const int number = RunValues::levelno;
+    leveltext->text = fmt::format("LEVEL : {}", number);
+    const levels::Level& row = level();
+    if (row.number != 0) {
+        RunValues::carno = row.plane;
+    }
+
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        if (static_cast<int>(i) != RunValues::carno) {
+            planes[i]->hide();
+        }
+    }
+    activeplane = planes.at(static_cast<std::size_t>(RunValues::carno));
+    activeplane->show();
+    aeroplaneController = activeplane->component<AeroplaneController>();
+    powerUnit_ = aeroplaneController->m_MaxEnginePower / kDefaultEnginePower;
+
+    hod->hide();
+
+    if (row.number != 0) {
+        startRoutine(TypeSentence(std::string(row.careerBriefing)));
+        const engine::Ref<engine::SceneObject>& start =
+            PlaneStartTransform.at(static_cast<std::size_t>(number - 1));
+        activeplane->placement().setPosition(start->placement().position());
+        activeplane->placement().setRotation(start->placement().rotation());
+        LargeinstructionPanel->show();
+
+        if (row.start == levels::StartKind::EngineRunning) {
+            if (row.careerStartPower > 0.0f) {
+                aeroplaneController->m_MaxEnginePower = row.careerStartPower * powerUnit_;
+            }
+            sliderOf(buttonscontroller->Throttle)->setValue(1.0f);
+            handAnim->hide();
+            handAnim2->hide();
+            bodyOf(activeplane)->constraints = engine::physics::constraint::none;
+            EngineTemp = false;
+            Engine();
+            if (row.careerShowsReturnEscort) {
+                level7ProtocolPlane->show();
+            }
+        } else if (row.careerOffIcon) {
+            showChild(EngineStartBtn, 0, true);
+        }
+
+        engine::Ref<CollisionCheck> detector = crashDetector();
+        (row.careerCutScene == levels::CareerCutScene::First ? detector->cutScene
+                                                             : detector->cutScene_2)
+            ->show();
+        mainCamera->hide();
+
+        if (number == 1) {
+            callLater("Level1Call", 1.0f, [this] { Level1Call(); });
+        }
+    }
+
+    freezeAircraft(true);
+    checkPointValue = 0;
+    engine::sendEvent("level_start", {{careerKey("career_v"), number}});
+}
+
+engine::Ref<CollisionCheck> Gamemanager::crashDetector() const {
+    engine::Ref<CollisionCheck> detector =
+        activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
+    if (!detector) {
+        throw engine::MissingReference(fmt::format("a CollisionCheck in {}", activeplane->path()));
+    }
+    return detector;
+}
+
+void Gamemanager::freezeAircraft(bool frozen) {
+    bodyOf(activeplane)->isKinematic = frozen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The flight
+// ---------------------------------------------------------------------------------------------
+
+void Gamemanager::click() {
+    audio->playOneShot(buttonSound);
+}
+
+void Gamemanager::setMusicVolume(float volume) {
+    audioSource->volume = volume;
+}
+
+void Gamemanager::engineSound(bool on) {
+    // An aircraft without engine sound (a test model) has nothing to pause.
+    if (engine::Ref<AeroplaneAudio> sound = activeplane->component<AeroplaneAudio>()) {
+        on ? sound->play_Sound() : sound->stop_Sound();
+    }
+}
+
+void Gamemanager::userCall() {
+    click();
+    hod->show();
+    LargeinstructionPanel->hide();
+    const int number = level().number;
+    if (number != 0) {
+        levels->child(static_cast<std::size_t>(number - 1))->show();
+    }
+    freezeAircraft(false);
+    // A body made dynamic starts at rest; an aircraft released in the air needs its speed, or
+    // it falls without lift.
+    if (level().start == levels::StartKind::EngineRunning && airStartSpeed > 0.0f) {
+        bodyOf(activeplane)->setVelocity(activeplane->placement().forward() * airStartSpeed);
+    }
+    engine::Ref<CollisionCheck> detector = crashDetector();
+    detector->cutScene->hide();
+    detector->cutScene_2->hide();
+    mainCamera->show();
+    once = true;
+
+    switch (level().careerTimedEvent) {
+        case levels::CareerTimedEvent::EngineFire:
+            callLater("Level5waitingcall", 4.0f, [this] { Level5waitingcall(); });
+            break;
+        case levels::CareerTimedEvent::Escort:
+            callLater("Level6waitingcall", 4.0f, [this] { Level6waitingcall(); });
+            break;
+        case levels::CareerTimedEvent::ReturnToBase:
+            callLater("Level7waitingcall", 4.0f, [this] { Level7waitingcall(); });
+            break;
+        case levels::CareerTimedEvent::None:
+            callLater("waitingcall", 2.0f, [this] { waitingcall(); });
+            return;
+    }
+    callLater("waitingcall", 5.0f, [this] { waitingcall(); });
+}
+
+void Gamemanager::waitingcall() {
+    cancelCall("waitingcall");
+    if (engine::Ref<DestinationMarker> marker =
+            engine::world().findComponent<DestinationMarker>()) {
+        Distination = engine::Ref<engine::SceneObject>(&marker->object());
+    }
+}
+
+void Gamemanager::Level5waitingcall() {
+    CombustionCamera->show();
+    Level5Combustion->show();
+    callLater("Level5waitingcall2", 2.0f, [this] { Level5waitingcall2(); });
+}
+
+void Gamemanager::Level5waitingcall2() {
+    CombustionCamera->hide();
+    cameraShake->Shake();
+    InstructionFun(kEngineFire, true);
+}
+
+void Gamemanager::Level6waitingcall() {
+    InstructionFun(kEscortSpeed, true);
+    level6ProtocolPlane->show();
+}
+
+void Gamemanager::Level7waitingcall() {
+    InstructionFun(kBackToBase, true);
+    aeroplaneController->m_MaxEnginePower = kReturnPower * powerUnit_;
+    level7ProtocolPlane->hide();
+}
+
+void Gamemanager::InstructionFun(std::string_view text, bool close) {
+    smallinstructiontext->text = std::string(text);
+    SmallinstructionPanel->show();
+    if (close) {
+        callLater("offsmallinstruction", 5.0f, [this] { offsmallinstruction(); });
+    }
+}
+
+void Gamemanager::offsmallinstruction() {
+    cancelCall("offsmallinstruction");
+    smallinstructiontext->text.clear();
+    SmallinstructionPanel->hide();
+}
+
+engine::Routine Gamemanager::TypeSentence(std::string sentence) {
+    engine::Wait perCharacter{kBriefingCharacterSeconds};
+    for (char letter : sentence) {
+        LargeinstructionPanelText->text.push_back(letter);
+        co_await perCharacter;
+    }
+}
+
+void Gamemanager::Engine() {
+    click();
+    engine::Ref<engine::ui::Slider> slider = sliderOf(speedslider);
+    if (!EngineTemp) {
+        showChild(EngineStartBtn, 0, false);
+        showChild(EngineStartBtn, 1, true);
+        EngineStartBtn->hide();
+        slider->interactable = true;
+        EngineTemp = true;
+        if (level().number == 1) {
+            buttonscontroller->Throttle->show();
+            InstructionFun(kThrottleHint, true);
+            handAnim->show();
+        }
+    } else {
+        showChild(EngineStartBtn, 1, false);
+        showChild(EngineStartBtn, 0, true);
+        slider->setValue(0.0f);
+        slider->interactable = false;
+        EngineTemp = false;
+    }
+}
+
+void Gamemanager::GearsBtn() {
+    // The gear flags may sit on the visible body or on the aircraft that holds it.
+    engine::Ref<engine::render::Animator> animator =
+        aeroplaneController->PlaneBody->componentInParent<engine::render::Animator>();
+    if (!animator) {
+        return;
+    }
+    const bool changesPower = RunValues::carno != kGearNeutralPlane;
+    if (gear) {
+        animator->setBool("Gearopen", true);
+        animator->setBool("Gearclose", false);
+        if (changesPower) {
+            aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
+        }
+        gear = false;
+        engine::time().setScale(1.0f);
+    } else {
+        animator->setBool("Gearopen", false);
+        animator->setBool("Gearclose", true);
+        if (changesPower) {
+            aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
+        }
+        gear = true;
+    }
+    aeroplaneController->GearCamera->show();
+    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
+    audio->playOneShot(gearsound);
+}
+
+void Gamemanager::GearCameraoff() {
+    aeroplaneController->GearCamera->hide();
+}
+
+void Gamemanager::DoubleSpeed() {
+    click();
+    engine::Ref<engine::render::ParticleEffect> streaks =
+        aeroplaneController->speedeffect->component<engine::render::ParticleEffect>();
+    if (active2x) {
+        streaks->emissionRate = 30.0f;
+        aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
+        active2x = false;
+        showChild(speedbtn, 0, true);
+        showChild(speedbtn, 1, false);
+    } else {
+        streaks->emissionRate = 100.0f;
+        aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
+        active2x = true;
+        showChild(speedbtn, 0, false);
+        showChild(speedbtn, 1, true);
+        if (speedbtn->child(2)->activeSelf()) {
+            showChild(speedbtn, 2, false);
+        }
+    }
+}
+
+void Gamemanager::HandleInput(float value) {
+    if (value <= 0.2f) {
+        return;
+    }
+    handAnim->hide();
+    if (level().number == 1) {
+        callLater("UpArrowAnim", 6.0f, [this] { UpArrowAnim(); });
+    }
+}
+
+void Gamemanager::UpArrowAnim() {
+    if (buttonscontroller->btn1->activeSelf()) {
+        return;
+    }
+    InstructionFun(kFollowHand, true);
+    buttonscontroller->btn1->show();
+    buttonscontroller->btn2->show();
+    showChild(buttonscontroller->btn1, 0, true);
+}
+
+void Gamemanager::DownArrowAnim() {
+    if (altitude > 50.0f && !speedbtn->child(2)->activeSelf()) {
+        speedbtn->show();
+        showChild(speedbtn, 2, true);
+    }
+}
+
+void Gamemanager::Level1Call() {
+    buttonscontroller->btn1->hide();
+    buttonscontroller->btn2->hide();
+    buttonscontroller->btn3->hide();
+    buttonscontroller->btn4->hide();
+}
+
+void Gamemanager::Wait43sec() {
+    blackscreen->hide();
+}
+
+void Gamemanager::musicOn() {
+    state::set(state::keys::MusicPlay, 1);
+    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
+    click();
+    musicoff->hide();
+    musicon->show();
+}
+
+void Gamemanager::musicOff() {
+    state::set(state::keys::MusicPlay, 0);
+    click();
+    setMusicVolume(0.0f);
+    musicon->hide();
+    musicoff->show();
+}
+
+void Gamemanager::onFrameTick() {
+    if (once) {
+        time += engine::time().delta();
+        timetext->text = fmt::format("{:03d}", std::lround(time));
+    }
+    if (Distination) {
+        Distinationdistance =
+            glm::distance(activeplane->placement().position(), Distination->placement().position());
+        distanceDestination->text = fmt::format("{:05d}", std::lround(Distinationdistance));
+        cutSceneSwitch();
+    }
+    PitchAngle = aeroplaneController->PitchAngle();
+    RollAngle = aeroplaneController->RollAngle();
+    roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
+    const float dt = std::max(engine::time().delta(), 1e-6f);
+    const engine::Vec3 target(0.0f, PitchAngle * 95.0f, 0.0f);
+    // The ladder is an interface element: its local position is its anchored position.
+    if (engine::Ref<engine::ui::RectBox> box = pitch->component<engine::ui::RectBox>()) {
+        engine::Vec2& at = box->anchoredPosition;
+        at.x = camera_math::smoothDamp(at.x, target.x, vector3.x, 0.5f, dt);
+        at.y = camera_math::smoothDamp(at.y, target.y, vector3.y, 0.5f, dt);
+    } else {
+        engine::Vec3 at = pitch->placement().localPosition();
+        for (int axis = 0; axis < 3; ++axis) {
+            at[axis] = camera_math::smoothDamp(at[axis], target[axis], vector3[axis], 0.5f, dt);
+        }
+        pitch->placement().setLocalPosition(at);
+    }
+}
+
+void Gamemanager::cutSceneSwitch() {
+    engine::Ref<engine::SceneObject> other;
+    engine::Ref<engine::SceneObject> dummy;
+    switch (level().careerSwitch) {
+        case levels::CareerSwitch::None:
+            return;
+        case levels::CareerSwitch::Escort:
+            other = level6ProtocolPlane;
+            dummy = level6DummyF16;
+            break;
+        case levels::CareerSwitch::Tanker13:
+            other = level13fuelingPlane;
+            dummy = level13Dummyplane;
+            break;
+        case levels::CareerSwitch::Tanker21:
+            other = level21fuelingPlane;
+            dummy = level21Dummyplane;
+            break;
+    }
+    if (!level6Trigger || !bodyOf(other)->isKinematic) {
+        return;
+    }
+    blackscreen->show();
+    bodyOf(other)->isKinematic = false;
+    activeplane->hide();
+    cameraShake->setEnabled(false);
+    dummy->show();
+    hod->hide();
+    callLater("Wait43sec", 2.0f, [this] { Wait43sec(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The outcome
+// ---------------------------------------------------------------------------------------------
+
+void Gamemanager::completecall() {
+    if (!once) {
+        return;
+    }
+    engineSound(false);
+    setMusicVolume(0.0f);
+    audio->playOneShot(clappinsound);
+    iscomplete = true;
+    hod->hide();
+    const std::string_view message = level().careerMessage;
+    if (!message.empty()) {
+        CompFun(message, true);
+        callLater("LevelComplete", 5.6f, [this] { LevelComplete(); });
+    } else {
+        callLater("LevelComplete", 2.0f, [this] { LevelComplete(); });
+    }
+    engine::sendEvent("level_complete", {{careerKey("pre_career_v"), RunValues::levelno}});
+}
+
+void Gamemanager::CompFun(std::string_view text, bool val) {
+    PreComText->text = std::string(text);
+    preCompletePanel->show();
+    if (val) {
+        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
+    }
+}
+
+void Gamemanager::CompFunClose() {
+    cancelCall("CompFunClose");
+    PreComText->text.clear();
+    preCompletePanel->hide();
+}
+
+void Gamemanager::LevelComplete() {
+    cancelCall("LevelComplete");
+    freezeAircraft(true);
+    const int number = RunValues::levelno;
+    state::recordLevelCompleted(state::keys::FreeLevels, number);
+    total = checkPointValue + 200;
+    state::addCoins(total);
+    levelBonusText->text = fmt::format("{}", checkPointValue + 100);
+    totalBonusText->text = fmt::format("{}", total);
+    once = false;
+    completepanel->show();
+    showAds();
+    engine::sendEvent("level_complete", {{careerKey("career_v"), number}});
+}
+
+void Gamemanager::showAds() {
+    if (state::get(state::keys::RemoveAds) == 1) {
+        return;
+    }
+    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+        ads->showsmartBanner();
+        ads->ShowInterstitail();
+    }
+}
+
+void Gamemanager::hideBannerUnlessAdsRemoved() {
+    if (state::get(state::keys::RemoveAds) == 1) {
+        return;
+    }
+    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+        ads->hidesmartBanner();
+    }
+}
+
+void Gamemanager::ShowRewardedVideo() {
+    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+        ads->ShowRewardBasedVideo(2);
+    } else {
+        engine::log::warning(kModule, "no ad manager for the double-coins video");
+    }
+}
+
+void Gamemanager::CoinsDoubled() {
+    state::addCoins(total);
+    totalBonusText->text = fmt::format("{}", 2 * total);
+    rewardBtn->hide();
+}
+
+void Gamemanager::DoubleCoinsClose() {
+    rewardPanel->hide();
+    click();
+}
+
+void Gamemanager::Aeroplaneblast() {
+    aeroplaneController->Explosion();
+}
+
+void Gamemanager::BlastFun() {
+    audio->playOneShot(Blast);
+    // The picture jolts with the blast; the same shake the engine fire uses.
+    if (cameraShake) {
+        cameraShake->setEnabled(true);
+        cameraShake->Shake();
+    }
+}
+
+void Gamemanager::failcall() {
+    if (iscomplete) {
+        return;
+    }
+    hod->hide();
+    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
+}
+
+void Gamemanager::LevelFailed() {
+    if (!once) {
+        return;
+    }
+    engineSound(false);
+    setMusicVolume(0.0f);
+    once = false;
+    failpanel->show();
+    showAds();
+    engine::sendEvent("level_fail", {{careerKey("career_v"), RunValues::levelno}});
+}
+
+void Gamemanager::resetPanels() {
+    engine::time().setScale(1.0f);
+    click();
+    pausepanel->hide();
+    completepanel->hide();
+    failpanel->hide();
+}
+
+void Gamemanager::canvasbtn(std::string btn) {
+    if (btn == "pause") {
+        engine::time().setScale(kPausedTimeScale);
+        engineSound(false);
+        setMusicVolume(0.0f);
+        click();
+        hod->hide();
+        pausepanel->show();
+        showAds();
+    } else if (btn == "resume") {
+        engine::time().setScale(1.0f);
+        click();
+        engineSound(true);
+        setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
+        pausepanel->hide();
+        hod->show();
+        hideBannerUnlessAdsRemoved();
+    } else if (btn == "home") {
+        resetPanels();
+        loadingpanel->show();
+        finalPanel->hide();
+        startRoutine(LoadingScene("Mainmenu"));
+        hideBannerUnlessAdsRemoved();
+    } else if (btn == "restart" || btn == "replay") {
+        resetPanels();
+        reloadScene();
+        if (btn == "restart") {
+            hideBannerUnlessAdsRemoved();
+        } else if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+            ads->hidesmartBanner();
+        }
+    } else if (btn == "next") {
+        engine::time().setScale(1.0f);
+        click();
+        completepanel->hide();
+        if (RunValues::levelno < levels::kLevelCount) {
+            RunValues::levelno += 1;
+            loadingpanel->show();
+            startRoutine(LoadingScene("Gameplay"));
+        } else {
+            finalPanel->show();
+        }
+        hideBannerUnlessAdsRemoved();
+    } else if (btn == "reward") {
+        click();
+        rewardPanel->show();
+    }
+}
+
+void Gamemanager::reloadScene() {
+    if (auto loaded = engine::world().loadScene(engine::world().sceneName()); !loaded) {
+        engine::log::error(kModule, "{}", loaded.error());
+    }
+}
+
+engine::Routine Gamemanager::LoadingScene(std::string SceneName) {
+    std::shared_ptr<engine::SceneLoad> load = engine::world().loadSceneInBackground(SceneName);
+    while (!load->isDone()) {
+        fillBar->setFillAmount(std::clamp(load->progress(), 0.0f, 1.0f));
+        co_await engine::nextFrame();
+    }
+}
+
+}  // namespace contrail

@@ -1,0 +1,223 @@
+#include "career/triggers.h"
+
+#include <array>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "career/gamemanager.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/graphics.h"
+#include "state/keys.h"
+#include "state/run_values.h"
+
+namespace contrail {
+
+namespace {
+
+struct BonusSlot {
+    std::string_view praise;
+    int coins;
+};
+constexpr std::array<BonusSlot, 3> kBonusSlots = {{{"GOOD", 5}, {"NICE", 10}, {"EXCELLENT", 15}}};
+
+// Seeded alike in every run, so a replayed flight draws the same bonuses.
+std::minstd_rand& bonusDraw() {
+    static std::minstd_rand draw{20260325u};
+    return draw;
+}
+
+engine::Ref<Gamemanager> requireCareer() {
+    engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+    if (!manager) {
+        throw engine::MissingReference("the career manager");
+    }
+    return manager;
+}
+
+void setText(const engine::Ref<engine::SceneObject>& holder, std::string text) {
+    engine::Ref<engine::ui::Text> label = holder->component<engine::ui::Text>();
+    if (!label) {
+        throw engine::MissingReference(fmt::format("a Text on {}", holder->path()));
+    }
+    label->text = std::move(text);
+}
+
+constexpr float kFinishingCameraFarClip = 10000.0f;
+// Above the chase camera, so the finishing view is the one on screen.
+constexpr float kFinishingCameraDepth = 10.0f;
+
+}  // namespace
+
+bool isPlayerContact(const engine::Contact& other) {
+    if (other.otherTag == "Player") {
+        return true;
+    }
+    if (!other.otherObject) {
+        return false;
+    }
+    engine::Ref<engine::physics::Rigidbody> body =
+        other.otherObject->componentInParent<engine::physics::Rigidbody>();
+    return body && body->object().hasTag("Player");
+}
+
+// ---------------------------------------------------------------------------------------------
+// CheckPoint
+// ---------------------------------------------------------------------------------------------
+
+void CheckPoint::describe(engine::TypeBuilder<CheckPoint>& type) {
+    type.field("newMaterial", &CheckPoint::newMaterial)
+        .field("randamValue", &CheckPoint::randamValue)
+        .field("ran", &CheckPoint::ran);
+}
+
+void CheckPoint::onTriggerEntered(const engine::Contact& other) {
+    if (!isPlayerContact(other)) {
+        return;
+    }
+    engine::SceneObject& ring = object();
+    if (auto look = ring.component<engine::render::MeshRenderer>()) {
+        look->material().color = newMaterial;
+        if (ring.childCount() >= 1) {
+            if (auto inner = ring.child(0)->component<engine::render::MeshRenderer>()) {
+                inner->material().color = newMaterial;
+            }
+        }
+        if (ring.childCount() >= 2) {
+            engine::Ref<engine::SceneObject> burst = ring.child(1);
+            burst->show();
+            engine::world().destroy(*burst, 1.5f);
+        }
+    }
+    engine::Ref<Gamemanager> manager = requireCareer();
+    const int number = manager->level().number;
+    if (number == 6 || number == 13 || number == 18 || number == 21) {
+        manager->level6Trigger = true;
+    }
+    manager->audio->playOneShot(manager->impact);
+    if (!randamValue) {
+        ran = std::uniform_int_distribution<int>(0, 2)(bonusDraw());
+        const BonusSlot& slot = kBonusSlots[static_cast<std::size_t>(ran)];
+        manager->joyText.at(0)->show();
+        manager->joyText.at(1)->show();
+        setText(manager->joyText.at(0), std::string(slot.praise));
+        setText(manager->joyText.at(1), fmt::format("+{}", slot.coins));
+        Gamemanager::checkPointValue += slot.coins;
+        randamValue = true;
+    }
+    manager->CheckpointParticle->play();
+    ring.hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Triggers
+// ---------------------------------------------------------------------------------------------
+
+void Triggers::describe(engine::TypeBuilder<Triggers>& type) {
+    type.field("AnimatedCamera", &Triggers::AnimatedCamera)
+        .field("Activeplane", &Triggers::Activeplane)
+        .method("CallComplete", &Triggers::CallComplete);
+}
+
+void Triggers::onTriggerEntered(const engine::Contact& other) {
+    if (!isPlayerContact(other)) {
+        return;
+    }
+    engine::Ref<Gamemanager> manager = requireCareer();
+    switch (manager->level().careerArrival) {
+        case levels::CareerArrival::EscortArrival:
+            callLater("CallComplete", 2.0f, [this] { CallComplete(); });
+            return;
+        case levels::CareerArrival::LessonCamera:
+            startFinishingCamera();
+            callLater("CallComplete", 2.0f, [this] { CallComplete(); });
+            return;
+        case levels::CareerArrival::GearTest:
+            if (manager->gear && RunValues::carno != 0) {
+                manager->Aeroplaneblast();
+                manager->Failtext->text = "Landing Gear not open";
+                return;
+            }
+            startFinishingCamera();
+            callLater("CallComplete", 0.2f, [this] { CallComplete(); });
+            return;
+    }
+}
+
+void Triggers::startFinishingCamera() {
+    engine::Ref<Gamemanager> manager = requireCareer();
+    Activeplane = manager->activeplane;
+    engine::Ref<engine::SceneObject> spot = Activeplane->findChild("CompleteCamera");
+    if (!spot) {
+        throw engine::MissingReference(fmt::format("CompleteCamera under {}", Activeplane->path()));
+    }
+    AnimatedCamera = engine::world().createObject("FinalCamera");
+    AnimatedCamera->placement().setPosition(spot->placement().position());
+    engine::Ref<engine::render::Camera> camera =
+        AnimatedCamera->addComponent<engine::render::Camera>();
+    camera->farClip = kFinishingCameraFarClip;
+    camera->depth = kFinishingCameraDepth;
+}
+
+void Triggers::onFrameTick() {
+    if (AnimatedCamera && Activeplane) {
+        AnimatedCamera->placement().lookAt(Activeplane->placement().position());
+    }
+}
+
+void Triggers::CallComplete() {
+    cancelAllCalls();
+    requireCareer()->completecall();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CollisionCheck
+// ---------------------------------------------------------------------------------------------
+
+void CollisionCheck::describe(engine::TypeBuilder<CollisionCheck>& type) {
+    type.field("aeroplaneController", &CollisionCheck::aeroplaneController)
+        .field("isSeaPLane", &CollisionCheck::isSeaPLane)
+        .field("cutScene", &CollisionCheck::cutScene)
+        .field("cutScene_2", &CollisionCheck::cutScene_2);
+}
+
+void CollisionCheck::onCreated() {
+    aeroplaneController = object().componentInParent<AeroplaneController>();
+}
+
+void CollisionCheck::onCollisionEntered(const engine::Contact& other) {
+    const bool crash =
+        other.otherTag == "Building" || (other.otherTag == "CrashCollider" && !isSeaPLane);
+    if (!crash) {
+        return;
+    }
+    aeroplaneController->Explosion();
+    const MissionRole role = storedMissionRole();
+    engine::Ref<MissionManager> manager = missionManager(role);
+    if (!manager) {
+        throw engine::MissingReference(role == MissionRole::Career ? "the career manager"
+                                                                   : "the fighting manager");
+    }
+    engine::Ref<engine::ui::Text> reason = manager->failureText();
+    if (!reason) {
+        throw engine::MissingReference(
+            fmt::format("the failure text of {}", manager->object().path()));
+    }
+    reason->text = "Aeroplane Crashed";
+}
+
+// ---------------------------------------------------------------------------------------------
+// AmbulanceTrigger
+// ---------------------------------------------------------------------------------------------
+
+void AmbulanceTrigger::onTriggerEntered(const engine::Contact& other) {
+    if (isPlayerContact(other)) {
+        engine::log::info("AmbulanceTrigger", "ambulance");
+    }
+}
+
+}  // namespace contrail

@@ -1,0 +1,76 @@
+// The career mission's trigger classes: checkpoint rings that pay a bonus, the destination that
+// ends the level (with its finishing camera), the crash detector every aircraft carries (career
+// and fighting), the ambulance marker, and the marker that designates a level's destination.
+#pragma once
+
+#include <string>
+
+#include "flight/aeroplane_controller.h"
+#include "platform/core/component_type.h"
+
+namespace contrail {
+
+/// True when the body that entered belongs to an object tagged "Player": the collider's own
+/// object or the object that carries its body.
+bool isPlayerContact(const engine::Contact& other);
+
+/// The spot a level's destination search finds: the first live marker in the scene.
+class DestinationMarker : public engine::Behaviour {};
+
+class CheckPoint : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<CheckPoint>& type);
+
+    /// The passed look: the colour given to the ring's material.
+    engine::Color newMaterial{0.2f, 1.0f, 0.3f, 1.0f};
+    /// The bonus of this ring has been paid.
+    bool randamValue = false;
+    /// The drawn bonus slot, 0..2.
+    int ran = 0;
+
+  protected:
+    void onTriggerEntered(const engine::Contact& other) override;
+};
+
+class Triggers : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<Triggers>& type);
+
+    void CallComplete();
+
+    /// The finishing camera made on arrival; empty before.
+    engine::Ref<engine::SceneObject> AnimatedCamera;
+    /// The aircraft the finishing camera watches.
+    engine::Ref<engine::SceneObject> Activeplane;
+
+  protected:
+    void onTriggerEntered(const engine::Contact& other) override;
+    void onFrameTick() override;
+
+  private:
+    void startFinishingCamera();
+};
+
+class CollisionCheck : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<CollisionCheck>& type);
+
+    /// The aircraft's flight model, taken on creation (on this object or above it).
+    engine::Ref<AeroplaneController> aeroplaneController;
+    /// Water ("CrashCollider" scenery) does not wreck a seaplane.
+    bool isSeaPLane = false;
+    /// The first and second intro sequence of this aircraft.
+    engine::Ref<engine::SceneObject> cutScene;
+    engine::Ref<engine::SceneObject> cutScene_2;
+
+  protected:
+    void onCreated() override;
+    void onCollisionEntered(const engine::Contact& other) override;
+};
+
+class AmbulanceTrigger : public engine::Behaviour {
+  protected:
+    void onTriggerEntered(const engine::Contact& other) override;
+};
+
+}  // namespace contrail

@@ -1,0 +1,122 @@
+// Career levels flown from the briefing to the complete panel by a scripted pilot that uses only
+// what a player uses: the briefing's button, the engine button, the throttle slider and the
+// control buttons. Each flight checks the payout and the unlock.
+#include <gtest/gtest.h>
+
+#include "app/harness.h"
+#include "app/runner.h"
+#include "career/gamemanager.h"
+#include "platform/core/log.h"
+#include "state/keys.h"
+#include "state/rules.h"
+#include "state/run_values.h"
+#include "testflight/pilot.h"
+
+namespace contrail::testing {
+namespace {
+
+using testflight::FlightPlan;
+using testflight::Pilot;
+
+// How a player flies each aircraft, as in the test flight.
+FlightPlan planFor(int plane) {
+    switch (plane) {
+        case 1:
+            return {.cruiseHeight = 180,
+                    .cruiseSpeed = 82,
+                    .approachSpeed = 66,
+                    .turnDistance = 8500,
+                    .turnWidth = 4400,
+                    .finalLength = 5500};
+        case 2:
+            return {.cruiseHeight = 170,
+                    .cruiseSpeed = 72,
+                    .approachSpeed = 60,
+                    .turnDistance = 7000,
+                    .turnWidth = 2800};
+        case 3:
+            return {.cruiseHeight = 180,
+                    .cruiseSpeed = 90,
+                    .approachSpeed = 70,
+                    .turnDistance = 8500,
+                    .turnWidth = 4800,
+                    .finalLength = 5500};
+        case 4:
+            return {.cruiseHeight = 160,
+                    .cruiseSpeed = 66,
+                    .approachSpeed = 56,
+                    .turnDistance = 7000,
+                    .turnWidth = 3100};
+        default:
+            return {.cruiseHeight = 160,
+                    .cruiseSpeed = 68,
+                    .approachSpeed = 57,
+                    .turnDistance = 7000,
+                    .turnWidth = 2500};
+    }
+}
+
+class CareerFlight : public ::testing::TestWithParam<int> {
+  protected:
+    CareerFlight() { engine::log::setEcho(false); }
+    ~CareerFlight() override {
+        RunValues::levelno = 0;
+        RunValues::carno = 0;
+        engine::log::setEcho(true);
+    }
+};
+
+TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
+    const int number = GetParam();
+    const levels::Level& row = levels::level(MissionRole::Career, number);
+    engine::app::Runner runner;
+    engine::app::Harness player(runner);
+    // What the menu's first run stores: sound on, the control buttons.
+    state::applyFirstUseDefaults(4000);
+    state::set(state::keys::TotalCash, 50);
+    RunValues::levelno = number;
+    ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+    runner.runFrames(2);
+    engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+    ASSERT_TRUE(manager);
+
+    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    if (row.start == levels::StartKind::EngineOff) {
+        ASSERT_TRUE(player.tap("Canvas/HUD/EngineStartBtn").ok());
+    }
+    EXPECT_TRUE(manager->EngineTemp);
+
+    Pilot pilot(runner, manager->activeplane, planFor(row.plane), "Canvas/HUD");
+    const auto completed = [&] { return manager->completepanel->activeInHierarchy(); };
+    if (row.careerArrival == levels::CareerArrival::LessonCamera) {
+        // As the lesson's hand shows: a first push of the slider reveals the pitch buttons.
+        runner.runFor(0.5);
+        ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, 50.0f}).ok());
+        ASSERT_TRUE(pilot.takeOffAndClimb(110.0f, 120.0)) << pilot.log().summary();
+        EXPECT_TRUE(pilot.cruise(125.0f, 180.0, completed)) << pilot.log().summary();
+    } else if (row.start == levels::StartKind::EngineRunning) {
+        // The slider shows full throttle; a nudge, as a player gives it, sets the engine going.
+        ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
+        pilot.flyApproach(400.0);
+        EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
+    } else {
+        pilot.flyCircuit(600.0);
+        EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
+    }
+    EXPECT_FALSE(manager->failpanel->activeInHierarchy()) << manager->Failtext->text;
+    const int paid = Gamemanager::checkPointValue + 200;
+    EXPECT_EQ(manager->totalBonusText->text, std::to_string(paid));
+    EXPECT_EQ(state::get(state::keys::TotalCash), 50 + paid);
+    // The last level unlocks nothing more.
+    EXPECT_EQ(state::get(state::keys::FreeLevels), number <= state::LastLevelIndex ? number : 0);
+}
+
+// Levels 13 and 21 hand over to the tanker at the first ring, which needs the AI pilot that flies
+// it to the destination; they join the list with it.
+INSTANTIATE_TEST_SUITE_P(Levels, CareerFlight,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17,
+                                           18, 19, 20, 22, 23, 24, 25),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace contrail::testing

@@ -1,0 +1,111 @@
+// The generated "Gameplay" scene: the committed file is the generator's output, it loads
+// without an error, each level starts as its row says, and the command line starts a level
+// directly or refuses a bad one.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/harness.h"
+#include "app/runner.h"
+#include "career/gamemanager.h"
+#include "platform/core/log.h"
+#include "platform/store/temp_dir.h"
+#include "state/keys.h"
+#include "state/run_values.h"
+#include "tools/gameplay/gameplay_scene.h"
+
+namespace contrail::testing {
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(GameplayScene, TheCommittedFileIsWhatTheGeneratorMakes) {
+    const std::filesystem::path assets = engine::app::defaultAssetsDir();
+    auto made = gameplay::sceneText(assets);
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_TRUE(made.value() == readFile(assets / gameplay::kScenePath))
+        << "assets/scenes/Gameplay.json is stale: run build/tools/gameplay/make_gameplay_scene";
+}
+
+class GameplayRun : public ::testing::Test {
+  protected:
+    GameplayRun() { engine::log::setEcho(false); }
+    ~GameplayRun() override {
+        RunValues::levelno = 0;
+        RunValues::carno = 0;
+        engine::log::setEcho(true);
+    }
+    static void expectNoErrors() {
+        for (const engine::log::Line& line : engine::log::lines()) {
+            EXPECT_NE(line.level, engine::log::Level::Error) << line.module << ": " << line.text;
+        }
+    }
+};
+
+TEST_F(GameplayRun, EveryLevelSetsUpItsAircraftAndBriefingWithoutAnError) {
+    engine::app::Runner runner;
+    for (int level = 1; level <= levels::kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        engine::log::clear();
+        RunValues::levelno = level;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(3);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        ASSERT_TRUE(manager);
+        EXPECT_EQ(RunValues::carno, levels::level(MissionRole::Career, level).plane);
+        EXPECT_TRUE(manager->activeplane->activeInHierarchy());
+        EXPECT_TRUE(manager->LargeinstructionPanel->activeInHierarchy());
+        EXPECT_FALSE(manager->LargeinstructionPanelText->text.empty());
+        expectNoErrors();
+    }
+}
+
+TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
+    engine::app::Runner runner;
+    RunValues::levelno = 3;
+    ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+    engine::app::Harness player(runner);
+    runner.runFrames(2);
+    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+    EXPECT_TRUE(manager->once);
+    EXPECT_TRUE(manager->hod->activeInHierarchy());
+    EXPECT_TRUE(manager->levels->child(2)->activeInHierarchy());
+    runner.runFor(2.2);
+    EXPECT_TRUE(manager->Distination);
+    ASSERT_TRUE(player.tap("Canvas/HUD/Pause").ok());
+    EXPECT_TRUE(manager->pausepanel->activeInHierarchy());
+    ASSERT_TRUE(player.tap("Canvas/Pause/Resume").ok());
+    EXPECT_FALSE(manager->pausepanel->activeInHierarchy());
+    expectNoErrors();
+}
+
+TEST_F(GameplayRun, TheCommandLineStartsALevelOrRefusesABadOne) {
+    std::ostringstream out;
+    std::ostringstream err;
+    for (const char* bad : {"0", "26", "x", "-1"}) {
+        SCOPED_TRACE(bad);
+        err.str("");
+        const std::vector<std::string> args = {"--headless", "--scene",  "Gameplay", "--level",
+                                               bad,          "--frames", "1"};
+        EXPECT_EQ(engine::app::runApp(args, out, err), 2);
+        EXPECT_NE(err.str().find("expected a career level from 1 to 25"), std::string::npos)
+            << err.str();
+    }
+    engine::testing::TempDir data;
+    const std::vector<std::string> args = {"--headless", "--scene",    "Gameplay",
+                                           "--level",    "8",          "--frames",
+                                           "3",          "--data-dir", data.path().string()};
+    EXPECT_EQ(engine::app::runApp(args, out, err), 0) << err.str();
+    EXPECT_EQ(RunValues::levelno, 8);
+    EXPECT_EQ(RunValues::carno, 4) << "the seaplane, as the level's row says";
+}
+
+}  // namespace
+}  // namespace contrail::testing

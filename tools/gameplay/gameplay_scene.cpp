@@ -1,0 +1,716 @@
+#include "tools/gameplay/gameplay_scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "art/scenery.h"
+#include "levels/level_table.h"
+
+namespace contrail::gameplay {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr float kPi = 3.14159265f;
+
+// ---------------------------------------------------------------------------------------------
+// The compact tables
+// ---------------------------------------------------------------------------------------------
+
+// Templates by plane index and the root names they carry.
+constexpr std::array<const char*, 5> kPlaneTemplates = {"trainer", "airliner", "medic", "jet",
+                                                        "seaplane"};
+
+struct Spot {
+    float x, y, z;
+};
+
+// The runway's start, where every level of this first layout takes off (heading +z).
+constexpr Spot kRunwayStart{0.0f, 0.12f, -1380.0f};
+// The landing part of the runway: a destination box sitting on it, low enough that an aircraft
+// climbing out over it has left it before it is entered.
+constexpr Spot kLandingCentre{0.0f, 2.6f, 800.0f};
+constexpr Spot kLandingSize{70.0f, 5.0f, 1300.0f};
+
+struct Course {
+    Spot start;
+    float startHeading;
+    std::vector<Spot> rings;
+    Spot destination;
+    Spot destinationSize;
+};
+
+// The flying lesson: four rings straight out from the runway, then a gate in the air.
+Course lessonCourse() {
+    return {kRunwayStart,
+            0.0f,
+            {{0, 35, 300}, {0, 70, 1100}, {0, 100, 1900}, {0, 120, 2700}},
+            {0, 125, 3500},
+            {260, 160, 60}};
+}
+
+// Take-off, a right-hand circuit through the rings and a landing on the runway it left. `wide`
+// stretches it for the heavier aircraft, whose turns are wider.
+Course circuitCourse(float wide) {
+    return {kRunwayStart,
+            0.0f,
+            {{0, 50, 900},
+             {900 * wide, 80, 2300},
+             {1700 * wide, 90, 300},
+             {1000 * wide, 70, -2700},
+             {0, 35, -2100}},
+            kLandingCentre,
+            kLandingSize};
+}
+
+// A start in the air on a long final from the north, engine running: the rings mark the glide
+// path down to the runway, landing southwards.
+Course approachCourse() {
+    return {{0, 300, 7600},
+            180.0f,
+            {{0, 240, 5000}, {0, 150, 3500}, {0, 70, 2200}},
+            kLandingCentre,
+            kLandingSize};
+}
+
+Course courseOf(int level) {
+    const levels::Level& row = levels::level(MissionRole::Career, level);
+    if (level == 1) {
+        return lessonCourse();
+    }
+    if (row.start == levels::StartKind::EngineRunning) {
+        return approachCourse();
+    }
+    return circuitCourse(row.plane == 1 ? 1.4f : 1.0f);
+}
+
+// Heights over the ground never below this, so a ring is never buried in a hill.
+constexpr float kRingClearance = 40.0f;
+constexpr float kRingScale = 3.0f;
+
+// The ground is the art's island at three times its size (as the test flight lays it).
+float groundHeight(float x, float z) {
+    return art::terrainHeight(x / 3.0f, z / 3.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small builders
+// ---------------------------------------------------------------------------------------------
+
+Json vec(float x, float y, float z) {
+    return Json::array({x, y, z});
+}
+Json vec2(float x, float y) {
+    return Json::array({x, y});
+}
+
+Json component(const char* cls, Json fields = Json::object()) {
+    Json c = {{"class", cls}};
+    if (!fields.empty()) {
+        c["fields"] = std::move(fields);
+    }
+    return c;
+}
+
+Json object(const std::string& name, Json components = Json::array(),
+            Json children = Json::array()) {
+    Json o = {{"name", name}};
+    if (!components.empty()) {
+        o["components"] = std::move(components);
+    }
+    if (!children.empty()) {
+        o["children"] = std::move(children);
+    }
+    return o;
+}
+
+Json inactive(Json o) {
+    o["active"] = false;
+    return o;
+}
+
+Json placed(Json o, const Spot& at, float heading = 0.0f, float pitch = 0.0f) {
+    o["placement"] = {{"position", vec(at.x, at.y, at.z)}, {"rotation", vec(pitch, heading, 0)}};
+    return o;
+}
+
+const Json kManager = {{"object", "Gamemanager"}, {"class", "Gamemanager"}};
+
+Json call(const char* method) {
+    return Json::array({{{"target", kManager}, {"method", method}}});
+}
+Json command(const char* text) {
+    return Json::array({{{"target", kManager}, {"method", "canvasbtn"}, {"argument", text}}});
+}
+
+Json rect(Json anchorMin, Json anchorMax, Json pivot, Json position, Json size) {
+    return component("RectBox", {{"anchorMin", std::move(anchorMin)},
+                                 {"anchorMax", std::move(anchorMax)},
+                                 {"pivot", std::move(pivot)},
+                                 {"anchoredPosition", std::move(position)},
+                                 {"sizeDelta", std::move(size)}});
+}
+// A box pinned to a point of its parent: anchor (ax, ay), centre offset, size.
+Json box(float ax, float ay, float x, float y, float w, float h) {
+    return rect(vec2(ax, ay), vec2(ax, ay), vec2(0.5f, 0.5f), vec2(x, y), vec2(w, h));
+}
+Json fill() {
+    return rect(vec2(0, 0), vec2(1, 1), vec2(0.5f, 0.5f), vec2(0, 0), vec2(0, 0));
+}
+Json image(const char* color, const char* sprite = "ui/panel", bool pointer = false) {
+    return component("Image", {{"color", color}, {"receivesPointer", pointer}, {"sprite", sprite}});
+}
+Json label(const std::string& text, int size, const char* color = "#ffffff", int alignment = 4) {
+    return component(
+        "Text", {{"text", text}, {"fontSize", size}, {"color", color}, {"alignment", alignment}});
+}
+
+Json textObject(const std::string& name, Json where, const std::string& text, int size,
+                const char* color = "#ffffff", int alignment = 4) {
+    return object(name, Json::array({std::move(where), label(text, size, color, alignment)}));
+}
+
+// A button with a label, bound to `click`.
+Json button(const std::string& name, Json where, const std::string& caption, Json click,
+            const char* color = "#ff9b2ae8") {
+    return object(name,
+                  Json::array({std::move(where), image(color, "ui/button", true),
+                               component("Button", {{"click", std::move(click)}})}),
+                  Json::array({textObject("Label", fill(), caption, 26)}));
+}
+
+// A centred panel with a title.
+Json panel(const std::string& name, float w, float h, const std::string& title, Json children) {
+    children.insert(children.begin(),
+                    textObject("Title", box(0.5f, 1, 0, -44, w - 40, 60), title, 40, "#ffd860"));
+    return inactive(object(name, Json::array({box(0.5f, 0.5f, 0, 0, w, h), image("#0e3358f0")}),
+                           std::move(children)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the inputs
+// ---------------------------------------------------------------------------------------------
+
+engine::Result<Json> readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        return engine::Error{fmt::format("{}: cannot be read", file.string())};
+    }
+    try {
+        return Json::parse(in);
+    } catch (const Json::exception& error) {
+        return engine::Error{fmt::format("{}: {}", file.string(), error.what())};
+    }
+}
+
+// Renames every id of a template copy ("gearAudio" to "Trainer.gearAudio") so five aircraft can
+// share one scene file, and turns references to them with it.
+void prefixIds(Json& node, const std::string& prefix) {
+    if (node.is_object()) {
+        if (auto id = node.find("id"); id != node.end() && id->is_string()) {
+            *id = prefix + "." + id->get<std::string>();
+        }
+        for (auto& [key, value] : node.items()) {
+            prefixIds(value, prefix);
+        }
+    } else if (node.is_array()) {
+        for (Json& element : node) {
+            prefixIds(element, prefix);
+        }
+    } else if (node.is_string()) {
+        const std::string text = node.get<std::string>();
+        if (text.size() > 1 && text[0] == '#' && text.find('.') == std::string::npos &&
+            text.size() != 7 && text.size() != 9) {
+            node = "#" + prefix + "." + text.substr(1);
+        }
+    }
+}
+
+Json* findComponent(Json& object, const char* cls) {
+    for (Json& c : object["components"]) {
+        if (c["class"] == cls) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+Json* findChild(Json& object, const char* name) {
+    for (Json& c : object["children"]) {
+        if (c["name"] == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// A camera beside the aircraft, looking at it: the still shot of a cut scene.
+Json cutSceneCamera(const char* name, float x, float y, float z) {
+    const float heading = std::atan2(-x, -z) * 180.0f / kPi;
+    const float pitch = std::atan2(y, std::hypot(x, z)) * 180.0f / kPi;
+    Json camera = object(
+        name, Json::array({component(
+                  "Camera",
+                  {{"fieldOfView", 50}, {"nearClip", 0.5}, {"farClip", 12000}, {"depth", 5}})}));
+    return inactive(placed(std::move(camera), {x, y, z}, heading, pitch));
+}
+
+engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
+    auto file = readJson(assets / "templates" / "aircraft" /
+                         (std::string(kPlaneTemplates[static_cast<std::size_t>(index)]) + ".json"));
+    if (!file) {
+        return engine::Error{file.error()};
+    }
+    Json root = file.value()["root"];
+    const std::string name = root["name"];
+    prefixIds(root, name);
+    if (Json* controller = findComponent(root, "AeroplaneController")) {
+        (*controller)["fields"]["planeCamera"] = {{"object", "MainCamera"},
+                                                  {"class", "PlaneCamera"}};
+    }
+    if (Json* gear = findComponent(root, "LandingGear")) {
+        (*gear)["fields"]["runwayLanding"] = "RunwayMarker";
+    }
+    if (Json* pilot = findComponent(root, "AeroplaneUserControl4Axis")) {
+        (*pilot)["fields"]["buttonscontroller"] = "Canvas/Pilot";
+    }
+    Json* detector = findChild(root, "CrashDetector");
+    if (detector == nullptr) {
+        return engine::Error{fmt::format("aircraft template {} has no CrashDetector",
+                                         kPlaneTemplates[static_cast<std::size_t>(index)])};
+    }
+    (*detector)["children"] = Json::array(
+        {cutSceneCamera("CutScene1", -26, 7, 34), cutSceneCamera("CutScene2", 22, 4, -30)});
+    Json fields = {{"isSeaPLane", index == 4},
+                   {"cutScene", name + "/CrashDetector/CutScene1"},
+                   {"cutScene_2", name + "/CrashDetector/CutScene2"}};
+    root["components"].push_back(component("CollisionCheck", std::move(fields)));
+    // Parked apart and hidden; set-up shows the level's aircraft on its start.
+    root["active"] = false;
+    root["placement"]["position"] = vec(-400.0f - 60.0f * static_cast<float>(index),
+                                        root["placement"]["position"][1].get<float>(), -1200.0f);
+    return root;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene's parts
+// ---------------------------------------------------------------------------------------------
+
+Json hudPart(const Json& testCanvas) {
+    Json hud = inactive(object("HUD", Json::array({fill()})));
+    for (const Json& child : testCanvas["children"]) {
+        Json copy = child;
+        if (copy["name"] == "Controls") {
+            // The controller itself lives outside the HUD (Canvas/Pilot): its first frame has to
+            // run at set-up, while the HUD is still hidden.
+            copy["components"].erase(
+                std::remove_if(copy["components"].begin(), copy["components"].end(),
+                               [](const Json& c) { return c["class"] == "buttonscontroller"; }),
+                copy["components"].end());
+        }
+        hud["children"].push_back(std::move(copy));
+    }
+    Json& children = hud["children"];
+    // Mission texts, top right.
+    children.push_back(object(
+        "Mission",
+        Json::array({rect(vec2(1, 1), vec2(1, 1), vec2(1, 1), vec2(-24, -24), vec2(250, 128)),
+                     image("#0e3358c8")}),
+        Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
+                     textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
+                     textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
+    // Attitude indicator under the instruments.
+    children.push_back(object(
+        "Attitude",
+        Json::array(
+            {rect(vec2(0.5f, 1), vec2(0.5f, 1), vec2(0.5f, 1), vec2(0, -92), vec2(120, 120)),
+             image("#0e3358a0", "ui/circle")}),
+        Json::array(
+            {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
+             object("Roll", Json::array({box(0.5f, 0.5f, 0, 0, 110, 3), image("#ffd860", "")}))})));
+    // Engine, gear and double-speed buttons beside the throttle.
+    Json engine = button("EngineStartBtn", box(1, 0, -200, 330, 150, 64), "", call("Engine"));
+    engine["children"] = Json::array({inactive(textObject("Off", fill(), "ENGINE", 26, "#ffdddd")),
+                                      inactive(textObject("On", fill(), "ENGINE ON", 22))});
+    children.push_back(std::move(engine));
+    children.push_back(
+        button("Gear", box(1, 0, -200, 250, 150, 64), "GEAR", call("GearsBtn"), "#3a7bd5e8"));
+    Json speed = inactive(
+        button("speedbtn", box(1, 0, -200, 170, 150, 64), "", call("DoubleSpeed"), "#3a7bd5e8"));
+    speed["children"] = Json::array(
+        {textObject("Normal", fill(), "2X", 28),
+         inactive(textObject("Fast", fill(), "2X ON", 26, "#ffd860")),
+         inactive(object(
+             "Hint", Json::array({box(0, 0.5f, -30, 0, 40, 40), image("#ffd860", "ui/circle")})))});
+    children.push_back(std::move(speed));
+    children.push_back(
+        button("Pause", box(1, 1, -310, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
+    children.push_back(
+        button("MusicOn", box(1, 1, -380, -56, 64, 64), "M", call("musicOff"), "#3a7bd5e8"));
+    children.push_back(inactive(
+        button("MusicOff", box(1, 1, -380, -56, 64, 64), "m", call("musicOn"), "#777777e8")));
+    children.push_back(inactive(object(
+        "SmallInstruction", Json::array({box(0.5f, 1, 0, -250, 760, 90), image("#000000a0")}),
+        Json::array({textObject("Text", fill(), "", 28)}))));
+    // The lesson's pointers at the throttle.
+    for (const char* hint : {"ThrottleHint", "ThrottleHint2"}) {
+        children.push_back(inactive(object(
+            hint, Json::array({box(1, 0.5f, -150, 0, 44, 44), image("#ffd860", "ui/circle")}))));
+    }
+    children.push_back(
+        inactive(textObject("Praise", box(0.5f, 0.5f, 0, 170, 400, 60), "", 44, "#ffd860")));
+    children.push_back(
+        inactive(textObject("Bonus", box(0.5f, 0.5f, 0, 120, 400, 50), "", 36, "#ffffff")));
+    return hud;
+}
+
+Json pilotPart(const Json& testCanvas) {
+    for (const Json& child : testCanvas["children"]) {
+        if (child["name"] != "Controls") {
+            continue;
+        }
+        for (const Json& c : child["components"]) {
+            if (c["class"] == "buttonscontroller") {
+                Json controller = c;
+                for (auto& [field, value] : controller["fields"].items()) {
+                    if (value.is_string()) {
+                        std::string path = value.get<std::string>();
+                        if (path.starts_with("Canvas/")) {
+                            value = "Canvas/HUD/" + path.substr(7);
+                        }
+                    }
+                }
+                return object("Pilot", Json::array({fill(), std::move(controller)}));
+            }
+        }
+    }
+    return object("Pilot");
+}
+
+Json panelsPart() {
+    Json panels = Json::array();
+    panels.push_back(panel(
+        "Briefing", 820, 430, "MISSION",
+        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 10, 760, 260), "", 28, "#ffffff", 1),
+                     button("Fly", box(0.5f, 0, 0, 56, 240, 72), "FLY", call("userCall"))})));
+    panels.push_back(panel("PreComplete", 700, 220, "",
+                           Json::array({textObject("Text", fill(), "", 36, "#ffffff")})));
+    panels.push_back(panel(
+        "Pause", 520, 420, "PAUSED",
+        Json::array(
+            {button("Resume", box(0.5f, 0.5f, 0, 60, 300, 72), "RESUME", command("resume")),
+             button("Restart", box(0.5f, 0.5f, 0, -30, 300, 72), "RESTART", command("restart")),
+             button("Home", box(0.5f, 0.5f, 0, -120, 300, 72), "HOME", command("home"))})));
+    panels.push_back(panel(
+        "Complete", 640, 480, "MISSION COMPLETE",
+        Json::array(
+            {textObject("LevelBonusLabel", box(0.5f, 0.5f, -110, 110, 280, 48), "Level bonus", 30),
+             textObject("LevelBonus", box(0.5f, 0.5f, 140, 110, 180, 48), "0", 34, "#ffd860"),
+             textObject("TotalLabel", box(0.5f, 0.5f, -110, 56, 280, 48), "Total coins", 30),
+             textObject("Total", box(0.5f, 0.5f, 140, 56, 180, 48), "0", 34, "#ffd860"),
+             button("Reward", box(0.5f, 0.5f, 0, -26, 360, 66), "DOUBLE COINS", command("reward"),
+                    "#3fb950e8"),
+             button("Next", box(0.5f, 0, 190, 60, 190, 70), "NEXT", command("next")),
+             button("Replay", box(0.5f, 0, 0, 60, 170, 70), "REPLAY", command("replay")),
+             button("Home", box(0.5f, 0, -190, 60, 170, 70), "HOME", command("home"))})));
+    panels.push_back(panel(
+        "Reward", 560, 320, "DOUBLE YOUR COINS",
+        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 500, 80),
+                                "Watch a short video to double the coins of this mission.", 26),
+                     button("Watch", box(0.5f, 0, 110, 60, 200, 70), "WATCH",
+                            call("ShowRewardedVideo"), "#3fb950e8"),
+                     button("Close", box(0.5f, 0, -110, 60, 200, 70), "CLOSE",
+                            call("DoubleCoinsClose"))})));
+    panels.push_back(
+        panel("Fail", 600, 380, "MISSION FAILED",
+              Json::array(
+                  {textObject("Reason", box(0.5f, 0.5f, 0, 40, 540, 60), "", 34, "#ff8080"),
+                   button("Restart", box(0.5f, 0, 120, 60, 200, 70), "RESTART", command("restart")),
+                   button("Home", box(0.5f, 0, -120, 60, 200, 70), "HOME", command("home"))})));
+    panels.push_back(panel(
+        "Final", 640, 340, "CAREER COMPLETE",
+        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 580, 100),
+                                "You have flown every mission. Well done, Captain!", 30),
+                     button("Home", box(0.5f, 0, 0, 60, 220, 70), "HOME", command("home"))})));
+    panels.push_back(inactive(object(
+        "Loading", Json::array({fill(), image("#0b1d33ff", "")}),
+        Json::array(
+            {textObject("Text", box(0.5f, 0.5f, 0, 40, 600, 60), "LOADING...", 40),
+             object("Bar", Json::array({box(0.5f, 0.5f, 0, -30, 600, 24), image("#ffffff30", "")})),
+             object("Fill", Json::array({box(0.5f, 0.5f, 0, -30, 600, 24),
+                                         component("Image", {{"color", "#ffd860"},
+                                                             {"receivesPointer", false},
+                                                             {"fillMethod", 1},
+                                                             {"fillAmount", 0}})}))}))));
+    panels.push_back(inactive(object("Tutorial", Json::array({fill()}))));
+    panels.push_back(
+        inactive(object("Black", Json::array({fill(), image("#000000ff", "", true)}))));
+    return panels;
+}
+
+Json ringObject(int number, const Spot& at, float heading) {
+    Json ring = object(
+        fmt::format("Ring{}", number),
+        Json::array({component("MeshRenderer", {{"mesh", "scenery/ring"},
+                                                {"mainTexture", "fx/ring_glow"},
+                                                {"castShadows", false}}),
+                     component("BoxCollider", {{"isTrigger", true}, {"size", vec(18, 18, 3)}}),
+                     component("CheckPoint")}));
+    ring = placed(std::move(ring), at, heading);
+    ring["placement"]["scale"] = vec(kRingScale, kRingScale, kRingScale);
+    return ring;
+}
+
+Json levelPart(int level) {
+    const Course course = courseOf(level);
+    Json container = inactive(object(fmt::format("Level{}", level)));
+    Json& children = container["children"];
+    for (std::size_t i = 0; i < course.rings.size(); ++i) {
+        Spot at = course.rings[i];
+        at.y = std::max(at.y, groundHeight(at.x, at.z) + kRingClearance);
+        // Each ring faces the way from the one before it.
+        const Spot from = i == 0 ? course.start : course.rings[i - 1];
+        const float heading = std::atan2(at.x - from.x, at.z - from.z) * 180.0f / kPi;
+        children.push_back(ringObject(static_cast<int>(i) + 1, at, heading));
+    }
+    const Spot& d = course.destination;
+    const Spot& s = course.destinationSize;
+    Json destination = object(
+        "Destination",
+        Json::array({component("BoxCollider", {{"isTrigger", true}, {"size", vec(s.x, s.y, s.z)}}),
+                     component("Triggers")}),
+        Json::array({placed(
+            object("Marker",
+                   Json::array({component("DestinationMarker"),
+                                component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
+                                                           {"mainTexture", "fx/ring_glow_passed"},
+                                                           {"castShadows", false}})})),
+            {0, s.y / 2.0f + 12.0f, 0})}));
+    children.push_back(placed(std::move(destination), d));
+    return container;
+}
+
+Json startsPart(const std::vector<float>& rootHeights) {
+    Json starts = object("Starts");
+    for (int level = 1; level <= levels::kLevelCount; ++level) {
+        const int plane = levels::level(MissionRole::Career, level).plane;
+        const Course course = courseOf(level);
+        Spot at = course.start;
+        if (course.start.y == kRunwayStart.y) {
+            at.y += rootHeights[static_cast<std::size_t>(plane)];
+        } else {
+            at.y = std::max(at.y, groundHeight(at.x, at.z) + 2.0f * kRingClearance);
+        }
+        starts["children"].push_back(
+            placed(object(fmt::format("Level{}", level)), at, course.startHeading));
+    }
+    return starts;
+}
+
+Json managerPart() {
+    auto hud = [](const std::string& path) { return "Canvas/HUD/" + path; };
+    auto canvas = [](const std::string& path) { return "Canvas/" + path; };
+    Json planes = Json::array();
+    for (const char* root : {"Trainer", "Airliner", "Medic", "A8", "Seaplane"}) {
+        planes.push_back(root);
+    }
+    Json starts = Json::array();
+    for (int level = 1; level <= levels::kLevelCount; ++level) {
+        starts.push_back(fmt::format("Starts/Level{}", level));
+    }
+    Json fields = {
+        {"SpeedText", hud("Instruments/SpeedText")},
+        {"AltitudeText", hud("Instruments/AltitudeText")},
+        {"hod", canvas("HUD")},
+        {"pausepanel", canvas("Pause")},
+        {"completepanel", canvas("Complete")},
+        {"failpanel", canvas("Fail")},
+        {"loadingpanel", canvas("Loading")},
+        {"finalPanel", canvas("Final")},
+        {"preCompletePanel", canvas("PreComplete")},
+        {"rewardPanel", canvas("Reward")},
+        {"tutorialPanel", canvas("Tutorial")},
+        {"levels", "Levels"},
+        {"SmallinstructionPanel", hud("SmallInstruction")},
+        {"smallinstructiontext", hud("SmallInstruction/Text")},
+        {"LargeinstructionPanel", canvas("Briefing")},
+        {"LargeinstructionPanelText", canvas("Briefing/Text")},
+        {"EngineStartBtn", hud("EngineStartBtn")},
+        {"speedslider", hud("Throttle")},
+        {"speedbtn", hud("speedbtn")},
+        {"buttonscontroller", canvas("Pilot")},
+        {"planes", std::move(planes)},
+        {"PlaneStartTransform", std::move(starts)},
+        {"mainCamera", "MainCamera"},
+        {"blackscreen", canvas("Black")},
+        {"Level5Combustion", "Level5Combustion"},
+        {"CombustionCamera", "CombustionCamera"},
+        {"level6ProtocolPlane", "Escort/Protocol"},
+        {"level6DummyF16", "Escort/Dummy"},
+        {"level7ProtocolPlane", "Escort/Returning"},
+        {"level13fuelingPlane", "Tankers/Tanker13"},
+        {"level13Dummyplane", "Tankers/Dummy13"},
+        {"level21fuelingPlane", "Tankers/Tanker21"},
+        {"level21Dummyplane", "Tankers/Dummy21"},
+        {"cameraShake", "MainCamera/Lens"},
+        {"pitch", hud("Attitude/Pitch")},
+        {"roll", hud("Attitude/Roll")},
+        {"timetext", hud("Mission/Time")},
+        {"distanceDestination", hud("Mission/Distance")},
+        {"leveltext", hud("Mission/Level")},
+        {"Failtext", canvas("Fail/Reason")},
+        {"PreComText", canvas("PreComplete/Text")},
+        {"levelBonusText", canvas("Complete/LevelBonus")},
+        {"totalBonusText", canvas("Complete/Total")},
+        {"joyText", Json::array({hud("Praise"), hud("Bonus")})},
+        {"fillBar", canvas("Loading/Fill")},
+        {"CheckpointParticle", "CheckpointParticle"},
+        {"rewardBtn", canvas("Complete/Reward")},
+        {"handAnim", hud("ThrottleHint")},
+        {"handAnim2", hud("ThrottleHint2")},
+        {"musicon", hud("MusicOn")},
+        {"musicoff", hud("MusicOff")},
+        {"audio", "#effects"},
+        {"Blast", "blast"},
+        {"impact", "chime"},
+        {"clappinsound", "applause"},
+        {"gearsound", "gear_motor"},
+        {"buttonSound", "click"},
+        {"version", 1.0},
+        {"airStartSpeed", 70},
+    };
+    Json music =
+        component("AudioSource", {{"clip", "music_loop"}, {"loop", true}, {"volume", 0.2}});
+    Json effects = component("AudioSource", {{"playOnAwake", false}});
+    effects["id"] = "effects";
+    return object("Gamemanager", Json::array({std::move(music), std::move(effects),
+                                              component("Gamemanager", std::move(fields))}));
+}
+
+// Stand-ins for the escort, tanker and engine-fire pieces, frozen until their levels use them.
+Json frozenBody(const std::string& name) {
+    return inactive(object(
+        name,
+        Json::array({component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})})));
+}
+
+}  // namespace
+
+engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
+    auto test = readJson(assetsDir / "scenes" / "TestFlight.json");
+    if (!test) {
+        return engine::Error{test.error()};
+    }
+    Json scene = {{"objects", Json::array()}};
+    Json& objects = scene["objects"];
+    Json testCanvas;
+    for (const Json& o : test.value()["objects"]) {
+        const std::string name = o["name"];
+        if (name == "Canvas") {
+            testCanvas = o;
+        } else if (name == "Sea") {
+            Json sea = o;
+            // The water wrecks every aircraft but the seaplane.
+            for (Json& part : sea["children"]) {
+                part["tag"] = "CrashCollider";
+                part["layer"] = 4;
+            }
+            objects.push_back(std::move(sea));
+        } else if (name == "Scenery") {
+            Json scenery = o;
+            for (Json& part : scenery["children"]) {
+                const std::string mesh = part["components"][0]["fields"]["mesh"];
+                if (!mesh.starts_with("city/building_")) {
+                    continue;
+                }
+                const engine::Vec3 size = art::buildingSize(std::stoi(mesh.substr(14)));
+                part["tag"] = "Building";
+                part["components"].push_back(component(
+                    "BoxCollider",
+                    {{"center", vec(0, size.y / 2, 0)}, {"size", vec(size.x, size.y, size.z)}}));
+            }
+            objects.push_back(std::move(scenery));
+        } else if (name == "MainCamera") {
+            // The shake moves a lens inside the rig, so it never fights the chase camera.
+            Json rig = o;
+            Json lens = object("Lens", Json::array({component("CameraShake")}));
+            for (const Json& c : o["components"]) {
+                if (c["class"] != "PlaneCamera") {
+                    lens["components"].push_back(c);
+                }
+            }
+            rig["components"] = Json::array({component("PlaneCamera")});
+            rig["children"] = Json::array({std::move(lens)});
+            objects.push_back(std::move(rig));
+        } else if (name != "TestFlight" && name != "HUD manager") {
+            objects.push_back(o);
+        }
+    }
+    if (testCanvas.is_null()) {
+        return engine::Error{"TestFlight.json: no Canvas to take the controls from"};
+    }
+
+    std::vector<float> rootHeights;
+    for (int index = 0; index < 5; ++index) {
+        auto plane = aircraft(assetsDir, index);
+        if (!plane) {
+            return engine::Error{plane.error()};
+        }
+        rootHeights.push_back(plane.value()["placement"]["position"][1].get<float>());
+        objects.push_back(std::move(plane).value());
+    }
+
+    Json canvas = object("Canvas", testCanvas["components"]);
+    canvas["children"].push_back(hudPart(testCanvas));
+    canvas["children"].push_back(pilotPart(testCanvas));
+    for (Json& p : panelsPart()) {
+        canvas["children"].push_back(std::move(p));
+    }
+    // Bindings and links of the test flight's controls now point into the HUD or the pilot.
+    std::string canvasText = canvas.dump();
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = canvasText.find(from); at != std::string::npos;
+             at = canvasText.find(from, at + to.size())) {
+            canvasText.replace(at, from.size(), to);
+        }
+    };
+    replaceAll("\"object\":\"Canvas/Controls\"", "\"object\":\"Canvas/Pilot\"");
+    for (const char* part : {"Controls/", "Throttle", "Instruments"}) {
+        replaceAll(std::string("\"Canvas/") + part, std::string("\"Canvas/HUD/") + part);
+    }
+    objects.push_back(Json::parse(canvasText));
+
+    objects.push_back(managerPart());
+    objects.push_back(startsPart(rootHeights));
+    Json levelsRoot = object("Levels");
+    for (int level = 1; level <= levels::kLevelCount; ++level) {
+        levelsRoot["children"].push_back(levelPart(level));
+    }
+    objects.push_back(std::move(levelsRoot));
+    objects.push_back(
+        object("CheckpointParticle",
+               Json::array({component("ParticleEffect", {{"playOnAwake", false},
+                                                         {"looping", false},
+                                                         {"duration", 0.4},
+                                                         {"emissionRate", 120},
+                                                         {"startColor", "#ffe070"}})})));
+    objects.push_back(object(
+        "Escort", Json::array(),
+        Json::array({frozenBody("Protocol"), frozenBody("Dummy"), frozenBody("Returning")})));
+    objects.push_back(object("Tankers", Json::array(),
+                             Json::array({frozenBody("Tanker13"), frozenBody("Dummy13"),
+                                          frozenBody("Tanker21"), frozenBody("Dummy21")})));
+    objects.push_back(inactive(object("Level5Combustion")));
+    objects.push_back(inactive(object("CombustionCamera")));
+    return scene.dump(1) + "\n";
+}
+
+}  // namespace contrail::gameplay
