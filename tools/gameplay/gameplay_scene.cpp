@@ -683,8 +683,14 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
         }
     };
     replaceAll("\"object\":\"Canvas/Controls\"", "\"object\":\"Canvas/Pilot\"");
-    for (const char* part : {"Controls/", "Throttle", "Instruments"}) {
-        replaceAll(std::string("\"Canvas/") + part, std::string("\"Canvas/HUD/") + part);
+    replaceAll("\"Canvas/Controls\"", "\"Canvas/Pilot\"");
+    // Every part of the test flight's canvas moved under the HUD, whatever parts it gains.
+    replaceAll("\"Canvas/Controls/", "\"Canvas/HUD/Controls/");
+    for (const Json& child : testCanvas["children"]) {
+        const std::string part = child["name"].get<std::string>();
+        if (part != "Controls") {
+            replaceAll("\"Canvas/" + part, "\"Canvas/HUD/" + part);
+        }
     }
     objects.push_back(Json::parse(canvasText));
 
