@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/time.h"
+#include "platform/device/date_time.h"
 
 namespace engine::app {
 namespace {
@@ -40,6 +41,8 @@ std::string usage() {
            "  --scene-file PATH    start with the scene file PATH\n"
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
            "  --memory-mb N        pretend the device has N megabytes of memory\n"
+           "  --clock \"MM/DD/YYYY HH:MM:SS\"  stop the local clock at this time (daily reward)\n"
+           "  --window-size WxH    the window's size in pixels (default 1280x720)\n"
            "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
            "  --gles               draw with OpenGL ES 3.0, as phones do\n"
@@ -99,8 +102,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames", "--frame-delta", "--data-dir",   "--scene",           "--scene-file",
-            "--script", "--memory-mb",   "--screenshot", "--screenshot-time", "--plane"};
+            "--frames",          "--frame-delta", "--data-dir",  "--scene",
+            "--scene-file",      "--script",      "--memory-mb", "--screenshot",
+            "--screenshot-time", "--plane",       "--clock",     "--window-size"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -138,6 +142,22 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
                 return bad(v, "a plane index from 0 to 4");
             }
             options.plane = *plane;
+        } else if (name == "--clock") {
+            auto time = parseDateTime(v);
+            if (!time) {
+                return bad(v, "a local time \"MM/DD/YYYY HH:MM:SS\"");
+            }
+            options.clock = time.value();
+        } else if (name == "--window-size") {
+            const auto x = v.find('x');
+            const auto width = parseNumber<int>(std::string_view(v).substr(0, x));
+            const auto height =
+                x == v.npos ? std::nullopt : parseNumber<int>(std::string_view(v).substr(x + 1));
+            if (!width || !height || *width < 64 || *height < 64 || *width > 8192 ||
+                *height > 8192) {
+                return bad(v, "WIDTHxHEIGHT in pixels, each 64 to 8192");
+            }
+            options.windowSize = glm::ivec2(*width, *height);
         } else if (name == "--data-dir") {
             options.dataDir = v;
         } else if (name == "--scene") {
@@ -165,6 +185,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
     }
     if (options.screenshotTime && options.screenshot.empty()) {
         return Error{"--screenshot-time needs --screenshot"};
+    }
+    if (options.headless && options.windowSize) {
+        return Error{"--window-size needs the window"};
     }
     if (options.headless && (options.fullscreen || options.gles)) {
         return Error{options.fullscreen ? "--fullscreen needs the window"

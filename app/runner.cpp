@@ -8,6 +8,7 @@
 #include "art/physics_meshes.h"
 #include "controls/controls.h"
 #include "flight/flight.h"
+#include "menu/menu.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/generated_clips.h"
@@ -44,6 +45,7 @@ void registerAllComponents() {
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
+    contrail::registerMenuComponents();
     registerTestFlightComponents();
 }
 
@@ -111,6 +113,11 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     if (def_.memoryMb) {
         device().setSystemMemoryMb(*def_.memoryMb);
     }
+    if (def_.localTime) {
+        device().setFixedTime(*def_.localTime);
+    }
+    // The player's graphics choice holds from the first frame of every launch.
+    contrail::applyStoredQuality();
 
     registerAllComponents();
     world_ = std::make_unique<World>();

@@ -85,6 +85,9 @@ class TiltInput : public TiltSteering, private AxisMapping {
     float measuredAngle(AxisOptions about) const;
 
     bool ownsAxis_ = false;
+    /// Stored tilt sensitivity as a factor (1 plain) and the invert-pitch setting.
+    float sensitivity_ = 1.0f;
+    bool invertedPitch_ = false;
     float lastAngle_ = 0.0f;
     float lastValue_ = 0.0f;
 };

@@ -1,4 +1,5 @@
-// Clips made by code: the engine drone, wind, the gear motor and the interface click.
+// Clips made by code: the engine drone, wind, the gear motor, the interface click and the
+// menu's music.
 // Every generator is deterministic (fixed noise seeds) and every loop ends where it begins, so
 // looping never clicks. Adding a clip: write a generator, add one line to the table in the .cpp.
 #pragma once
@@ -15,6 +16,7 @@ inline constexpr const char* kEngineDroneClip = "engine_prop";  ///< loop, for p
 inline constexpr const char* kWindClip = "wind";                ///< loop
 inline constexpr const char* kGearMotorClip = "gear_motor";     ///< about 1.2 s, ends in a clunk
 inline constexpr const char* kClickClip = "click";              ///< about 30 ms
+inline constexpr const char* kMenuMusicClip = "menu_music";     ///< loop, 10 s, the menu's tune
 
 /// Adds every generated clip that clips() lacks; cheap when they are all there already.
 void addGeneratedClips();
@@ -26,5 +28,6 @@ AudioClip makeEngineDrone();
 AudioClip makeWind();
 AudioClip makeGearMotor();
 AudioClip makeClick();
+AudioClip makeMenuMusic();
 
 }  // namespace engine::audio

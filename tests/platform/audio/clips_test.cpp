@@ -20,7 +20,8 @@ TEST(GeneratedClips, LoopsJoinWithoutAJumpAndOneTimeClipsStartAndEndAtRest) {
     const Case cases[] = {{makeEngineDrone(), true},
                           {makeWind(), true},
                           {makeGearMotor(), false},
-                          {makeClick(), false}};
+                          {makeClick(), false},
+                          {makeMenuMusic(), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip.name);
         const std::vector<float>& samples = floats(c.clip);
