@@ -35,12 +35,12 @@ TEST(State, FreshInstallFirstStart) {
 
 TEST(State, KeyTextsAreTheStoredOnesAndUnique) {
     // The texts as saved games hold them: a typo here would lose every player's progress.
-    const std::set<std::string> expected = {
-        "TotalCash", "Mode",           "freelevels",    "shootinglevels", "Sound",     "Music",
-        "MusicPlay", "ButtonControls", "Quality",       "Removeads",      "car1",      "car2",
-        "car3",      "car4",           "ClaimRewardDB", "FTime",          "FirstTime", "PlayDate",
-        // Our own, beyond the keys the game started with.
-        "TiltSensitivity", "InvertPitch"};
+    const std::set<std::string> expected = {"TotalCash", "Mode", "freelevels", "shootinglevels",
+                                            "Sound", "Music", "MusicPlay", "ButtonControls",
+                                            "Quality", "Removeads", "car1", "car2", "car3", "car4",
+                                            "ClaimRewardDB", "FTime", "FirstTime", "PlayDate",
+                                            // Our own, beyond the keys the game started with.
+                                            "TiltSensitivity", "InvertPitch"};
     std::set<std::string> defined;
     std::size_t count = 0;
     for (IntKey key : keys::allInts) {

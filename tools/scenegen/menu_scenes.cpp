@@ -275,6 +275,12 @@ Json sun() {
                            {"fields", {{"intensity", 1.1}, {"shadowStrength", 0.45}}}}})}};
 }
 
+/// The run's one ad manager; it keeps its own object across scenes and a later scene's copy
+/// steps aside, so each scene that may come first holds one.
+Json adsObject() {
+    return {{"name", "Ads"}, {"components", Json::array({{{"class", "AdsManager"}}})}};
+}
+
 // ---------------------------------------------------------------------------------------------
 // "Loading"
 // ---------------------------------------------------------------------------------------------
@@ -327,6 +333,7 @@ engine::Result<std::string> loadingScene(const std::filesystem::path& assetsDir)
          {"components",
           Json::array({{{"class", "Loading"},
                         {"fields", {{"fillbar", "Canvas/Loading/Track/FillBar"}}}}})}});
+    objects.push_back(adsObject());
     return Json{{"objects", objects}}.dump(1) + "\n";
 }
 
@@ -735,8 +742,7 @@ Json menuController() {
                      {"bg", tiles},
                      {"Blink_img", blinks},
                      {"claimBtn", "Canvas/DailyReward/Card/Claim"},
-                     {"rewardText", "Canvas/DailyReward/Card/Caption"}}}},
-                  {{"class", "AdsManager"}}})}};
+                     {"rewardText", "Canvas/DailyReward/Card/Caption"}}}}})}};
 }
 
 engine::Result<std::string> mainMenuScene(const std::filesystem::path& assetsDir) {
@@ -805,6 +811,7 @@ engine::Result<std::string> mainMenuScene(const std::filesystem::path& assetsDir
                                                       {"volume", 0.45}}}}})}});
     objects.push_back(menuCanvas());
     objects.push_back(menuController());
+    objects.push_back(adsObject());
     return Json{{"objects", objects}}.dump(1) + "\n";
 }
 
