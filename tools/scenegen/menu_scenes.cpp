@@ -292,7 +292,7 @@ engine::Result<std::string> loadingScene(const std::filesystem::path& assetsDir)
     objects.push_back(
         {{"name", "Camera"},
          {"tag", "MainCamera"},
-         {"placement", {{"position", vec(0, 3, -16)}, {"rotation", vec(8, 0, 0)}}},
+         {"placement", {{"position", vec(0, 3, -16)}, {"rotation", vec(-10, 0, 0)}}},
          {"components", Json::array({{{"class", "Camera"}, {"fields", {{"fieldOfView", 40}}}}})}});
     auto jet = hangarModel(assetsDir, kModels[3]);
     if (!jet) {
@@ -300,12 +300,20 @@ engine::Result<std::string> loadingScene(const std::filesystem::path& assetsDir)
     }
     Json hero = jet.value();
     hero["name"] = "TitleJet";
-    hero["placement"] = {{"position", vec(3.2f, 3.4f, 2)},
+    // In flight: the gear is up.
+    Json& parts = hero["children"][0]["children"];
+    for (auto part = parts.begin(); part != parts.end();) {
+        part =
+            part->at("name").get<std::string>().starts_with("Gear") ? parts.erase(part) : part + 1;
+    }
+    hero["placement"] = {{"position", vec(4.5f, 7.0f, 6)},
                          {"rotation", vec(-12, 215, -28)},
                          {"scale", vec(0.55f, 0.55f, 0.55f)}};
     objects.push_back(hero);
     objects.push_back(
-        meshObject("Clouds", "scenery/cloud_1", vec(-40, 10, 120), vec(0, 0, 0), vec(1, 1, 1)));
+        meshObject("Cloud1", "scenery/cloud_1", vec(-160, 70, 520), vec(0, 30, 0), vec(1, 1, 1)));
+    objects.push_back(
+        meshObject("Cloud2", "scenery/cloud_2", vec(220, 40, 640), vec(0, 0, 0), vec(1, 1, 1)));
 
     Json canvasChildren = Json::array();
     canvasChildren.push_back(
