@@ -28,9 +28,10 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
     const auto help = runContrail({"--help"}, scratch);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene",
-                               "--scene-file", "--script", "--memory-mb", "--screenshot",
-                               "--screenshot-time", "--fullscreen", "--gles", "--plane"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene", "--scene-file",
+          "--script", "--memory-mb", "--screenshot", "--screenshot-time", "--fullscreen", "--gles",
+          "--plane", "--clock", "--window-size"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -60,6 +61,12 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
         {{"--screenshot", "x.png", "--screenshot-time", "-1"}, "bad value '-1'"},
         {{"--headless", "--gles"}, "--gles needs the window"},
         {{"--fullscreen=1"}, "option --fullscreen takes no value"},
+        {{"--clock", "2026-12-24 10:00"}, "bad value '2026-12-24 10:00' for --clock"},
+        {{"--clock", "02/30/2026 10:00:00"}, "bad value '02/30/2026 10:00:00' for --clock"},
+        {{"--window-size", "800"}, "bad value '800' for --window-size"},
+        {{"--window-size", "10x10"}, "bad value '10x10' for --window-size"},
+        {{"--window-size", "800x600x2"}, "bad value '800x600x2' for --window-size"},
+        {{"--headless", "--window-size", "800x600"}, "--window-size needs the window"},
     };
     TempDir scratch;
     for (const Case& c : cases) {
@@ -74,11 +81,16 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
 }
 
 TEST(CommandLine, EveryValueReachesTheOptions) {
-    const std::vector<std::string> args = {"--headless",  "--frames=5", "--data-dir",    "/tmp/d",
-                                           "--scene",     "Mainmenu",   "--script",      "s.txt",
-                                           "--memory-mb", "3000",       "--frame-delta", "0.02"};
-    const std::vector<std::string> windowArgs = {"--fullscreen", "--gles", "--screenshot", "a.png",
-                                                 "--screenshot-time=1.5"};
+    const std::vector<std::string> args = {"--headless",    "--frames=5",
+                                           "--data-dir",    "/tmp/d",
+                                           "--scene",       "Mainmenu",
+                                           "--script",      "s.txt",
+                                           "--memory-mb",   "3000",
+                                           "--frame-delta", "0.02",
+                                           "--clock",       "12/24/2026 23:59:30"};
+    const std::vector<std::string> windowArgs = {
+        "--fullscreen",          "--gles",        "--screenshot", "a.png",
+        "--screenshot-time=1.5", "--window-size", "1560x720"};
     auto parsed = parseCommandLine(args);
     ASSERT_TRUE(parsed) << parsed.error();
     const Options& o = parsed.value().options;
@@ -90,12 +102,14 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.memoryMb, 3000);
     EXPECT_FLOAT_EQ(o.frameDelta.value_or(0.0f), 0.02f);
+    EXPECT_EQ(o.clock, (engine::DateTime{2026, 12, 24, 23, 59, 30}));
     auto window = parseCommandLine(windowArgs);
     ASSERT_TRUE(window) << window.error();
     const Options& w = window.value().options;
     EXPECT_TRUE(w.fullscreen && w.gles && !w.headless);
     EXPECT_EQ(w.screenshot, "a.png");
     EXPECT_EQ(w.screenshotTime, 1.5);
+    EXPECT_EQ(w.windowSize, glm::ivec2(1560, 720));
 
     // Help wins over everything else on the line, so a puzzled user always gets it.
     const std::vector<std::string> helpLast = {"--version", "--help"};
