@@ -1,5 +1,6 @@
 // The level list, the hangar and the mission start: which aircraft a level brings, buying it,
 // starting a mission of either mode, and the two rewarded offers' receivers.
+#include "controls/drag_camera.h"
 #include "menu_fixture.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/scene_object.h"
@@ -46,6 +47,19 @@ TEST_F(MenuTest, ALevelOpensTheHangarOnItsAircraftFromTheLevelTable) {
             EXPECT_EQ(menu().carSelection[i]->activeInHierarchy(), static_cast<int>(i) == c.plane);
         }
     }
+}
+
+TEST_F(MenuTest, ADragInTheHangarOrbitsTheCameraAroundTheStand) {
+    startMenu();
+    openHangar(0, 1);
+    engine::SceneObject& orbit = object("HangarCamera");
+    const float heading = orbit.placement().eulerAngles().y;
+    auto dragged = harness_->drag("Canvas/Hangar/TouchArea", {300.0f, 0.0f}, 10);
+    ASSERT_TRUE(dragged) << dragged.error();
+    runner_->runFrames(5);
+    EXPECT_GT(std::abs(orbit.placement().eulerAngles().y - heading), 5.0f);
+    backKey();
+    EXPECT_FALSE(orbit.component<DragCamera>()->enabled());
 }
 
 TEST_F(MenuTest, BuyingNeedsTheWholePrice) {

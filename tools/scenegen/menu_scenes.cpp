@@ -574,7 +574,7 @@ Json settingsPanel() {
     children.push_back(
         row("InvertPitch", -436, "INVERT PITCH",
             Json::array({toggle("Toggle", Box{0.42f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0},
-                                "TILT TOWARDS YOU TO DIVE", "InvertPitch", "", false)})));
+                                "SWAP UP AND DOWN", "InvertPitch", "", false)})));
     children.push_back(button("Close", at(0.5f, 0, 0, 26, 240, 64), "DONE", kOrange,
                               Json::array({call("#menu", "Back")}), 28));
     Json panel = dialog("Settings", 720, 600, "SETTINGS", children);
