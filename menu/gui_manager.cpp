@@ -103,6 +103,7 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .field("invertPitch", &G::invertPitch)
         .field("impact", &G::impact)
         .field("fillBar", &G::fillBar)
+        .field("levelHeading", &G::levelHeading)
         .field("loadingStatus", &G::loadingStatus)
         .field("version", &G::version)
         .field("rateUsUrl", &G::rateUsUrl)
@@ -295,6 +296,9 @@ void GuiManager::SelectMode(int val) {
     levelPanel->show();
     modePanel->hide();
     state::set(state::keys::Mode, val);
+    if (levelHeading) {
+        levelHeading->setText(val == state::mode::Career ? "CAREER LEVELS" : "FIGHTING LEVELS");
+    }
     Unlocking();
 }
 

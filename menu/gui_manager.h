@@ -165,6 +165,8 @@ class GuiManager : public engine::Behaviour {
     /// @name Other
     /// The loading panel's progress bar.
     engine::Ref<engine::ui::Image> fillBar;
+    /// Optional: the level list's heading, which names the chosen mode.
+    engine::Ref<engine::ui::Text> levelHeading;
     /// Optional: a line on the loading panel that says when a mission could not be loaded.
     engine::Ref<engine::ui::Text> loadingStatus;
     /// Build label, appended to the "levelselect" parameter name.

@@ -175,6 +175,23 @@ TEST_F(MenuTest, TheRewardedReceiversPayAndUnlock) {
     EXPECT_EQ(text("Canvas/Coins/Balance"), "240");
 }
 
+TEST_F(MenuTest, TheArrowsScrollTheRowByWholeLevelsWithinTheList) {
+    startMenu();
+    state::set(state::keys::FreeLevels, 1);
+    tap("Canvas/Main/Play");
+    tap("Canvas/Mode/Career");
+    auto& row = component<engine::ui::RectBox>("Canvas/LevelList/Viewport/Row");
+    EXPECT_EQ(row.anchoredPosition.x, 430.0f) << "level 2, the newest, in the middle";
+    EXPECT_EQ(text("Canvas/LevelList/Heading"), "CAREER LEVELS");
+    tap("Canvas/LevelList/Previous");
+    EXPECT_EQ(row.anchoredPosition.x, 860.0f);
+    tap("Canvas/LevelList/Previous");
+    EXPECT_EQ(row.anchoredPosition.x, 860.0f) << "level 1 is the first";
+    row.anchoredPosition.x = -9000.0f + 100.0f;  // a drag left it between two levels
+    tap("Canvas/LevelList/Next");
+    EXPECT_EQ(row.anchoredPosition.x, 860.0f - 430.0f * 24.0f) << "level 25 is the last";
+}
+
 TEST_F(MenuTest, AnUnknownModeLeavesEveryLevelLocked) {
     startMenu();
     menu().SelectMode(5);

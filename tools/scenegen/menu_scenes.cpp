@@ -728,6 +728,7 @@ Json menuController() {
         {"impact", "click"},
         {"fillBar", "Canvas/LoadingPanel/Track/FillBar"},
         {"loadingStatus", "Canvas/LoadingPanel/Status"},
+        {"levelHeading", "Canvas/LevelList/Heading"},
         {"version", 15},
         {"rateUsUrl", kRateUsUrl},
     };
