@@ -218,7 +218,7 @@ engine::Result<Json> hangarModel(const std::filesystem::path& assetsDir, const H
         Json children = Json::array();
         for (const Json& child : object.value("children", Json::array())) {
             // The blur disc only shows while the propeller turns.
-            if (child["name"] != "PropellerBlur") {
+            if (child["name"].get<std::string>().find("PropellerBlur") == std::string::npos) {
                 children.push_back(meshesOnly(child));
             }
         }
