@@ -81,6 +81,7 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .field("music", &G::music)
         .field("removeadsbtn", &G::removeadsbtn)
         .field("mainCamera", &G::mainCamera)
+        .field("menuCamera", &G::menuCamera)
         .field("Buybtn", &G::Buybtn)
         .field("selectbtn", &G::selectbtn)
         .field("cars", &G::cars)
@@ -278,6 +279,9 @@ void GuiManager::setHangarCamera(bool on) {
     }
     if (auto orbit = mainCamera->component<DragCamera>()) {
         orbit->setEnabled(on);
+    }
+    if (menuCamera) {
+        menuCamera->setActive(!on);
     }
 }
 

@@ -126,6 +126,9 @@ class GuiManager : public engine::Behaviour {
     engine::Ref<engine::SceneObject> removeadsbtn;
     /// The hangar camera; its DragCamera orbits the shown aircraft.
     engine::Ref<engine::SceneObject> mainCamera;
+    /// Optional: the menu's own camera, off while the hangar camera draws, so the 3D scene is
+    /// drawn once a frame.
+    engine::Ref<engine::SceneObject> menuCamera;
 
     /// @name Hangar and level list
     engine::Ref<engine::SceneObject> Buybtn;

@@ -129,10 +129,12 @@ TEST_F(MenuTest, TheBackKeyStepsBackThroughEveryPanel) {
     openHangar(0, 1);
     EXPECT_TRUE(shown("Canvas/Hangar"));
     EXPECT_TRUE(shown("HangarCamera"));
+    EXPECT_FALSE(shown("MenuCamera")) << "one camera draws the 3D scene";
     backKey();
     EXPECT_TRUE(shown("Canvas/LevelList"));
     EXPECT_FALSE(shown("Canvas/Hangar"));
     EXPECT_FALSE(shown("HangarCamera"));
+    EXPECT_TRUE(shown("MenuCamera"));
     backKey();
     EXPECT_TRUE(shown("Canvas/Mode"));
     backKey();

@@ -705,6 +705,7 @@ Json menuController() {
         {"music", "Music"},
         {"removeadsbtn", "Canvas/Main/RemoveAds"},
         {"mainCamera", "HangarCamera"},
+        {"menuCamera", "MenuCamera"},
         {"Buybtn", "Canvas/Hangar/Stats/Buy"},
         {"selectbtn", "Canvas/Hangar/Stats/Select"},
         {"cars", cars},
