@@ -107,6 +107,7 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
     def.frameDelta = options.frameDelta.value_or(def.frameDelta);
     def.memoryMb = options.memoryMb;
+    def.localTime = options.clock;
     if (options.plane) {
         contrail::RunValues::carno = *options.plane;
     }
@@ -132,6 +133,9 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     if (!options.headless) {
         WindowDriverDef windowDef;
         windowDef.window.fullscreen = options.fullscreen;
+        if (options.windowSize) {
+            windowDef.window.size = *options.windowSize;
+        }
         windowDef.window.gles = options.gles;
         windowDef.fixedDelta = options.frameDelta.has_value();
         windowDef.uncapped = options.uncapped;

@@ -8,6 +8,7 @@
 
 #include "app/runner.h"
 #include "platform/core/time.h"
+#include "platform/device/date_time.h"
 #include "platform/device/device.h"
 
 namespace engine::app {
@@ -44,6 +45,8 @@ std::string usage() {
            "  --scene-file PATH    start with the scene file PATH\n"
            "  --script FILE        drive the game with an automation script (docs/scripts.md)\n"
            "  --memory-mb N        pretend the device has N megabytes of memory\n"
+           "  --clock \"MM/DD/YYYY HH:MM:SS\"  stop the local clock at this time (daily reward)\n"
+           "  --window-size WxH    the window's size in pixels (default 1280x720)\n"
            "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
            "  --level N            play career level N (1..25); with --scene Gameplay\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
@@ -110,7 +113,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         static constexpr std::string_view kValued[] = {
             "--frames",     "--frame-delta", "--data-dir",  "--asset-dir",  "--scene",
             "--scene-file", "--script",      "--memory-mb", "--screenshot", "--screenshot-time",
-            "--plane",      "--quality",     "--level"};
+            "--plane",      "--quality",     "--level",     "--clock",      "--window-size"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -162,6 +165,22 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
                 return bad(v, "a career level from 1 to 25");
             }
             options.level = *level;
+        } else if (name == "--clock") {
+            auto time = parseDateTime(v);
+            if (!time) {
+                return bad(v, "a local time \"MM/DD/YYYY HH:MM:SS\"");
+            }
+            options.clock = time.value();
+        } else if (name == "--window-size") {
+            const auto x = v.find('x');
+            const auto width = parseNumber<int>(std::string_view(v).substr(0, x));
+            const auto height =
+                x == v.npos ? std::nullopt : parseNumber<int>(std::string_view(v).substr(x + 1));
+            if (!width || !height || *width < 64 || *height < 64 || *width > 8192 ||
+                *height > 8192) {
+                return bad(v, "WIDTHxHEIGHT in pixels, each 64 to 8192");
+            }
+            options.windowSize = glm::ivec2(*width, *height);
         } else if (name == "--data-dir") {
             options.dataDir = v;
         } else if (name == "--asset-dir") {
@@ -192,6 +211,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
     }
     if (options.screenshotTime && options.screenshot.empty()) {
         return Error{"--screenshot-time needs --screenshot"};
+    }
+    if (options.headless && options.windowSize) {
+        return Error{"--window-size needs the window"};
     }
     if (options.headless && (options.fullscreen || options.gles || options.uncapped)) {
         return Error{options.fullscreen ? "--fullscreen needs the window"

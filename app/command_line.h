@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec2.hpp>
+
 #include "platform/core/result.h"
+#include "platform/device/date_time.h"
 
 namespace engine::app {
 
@@ -35,6 +38,10 @@ struct Options {
     std::filesystem::path screenshot;
     /// Game seconds before the screenshot is taken.
     std::optional<double> screenshotTime;
+    /// Stops the local clock at this time (the daily reward's tests and scripts).
+    std::optional<DateTime> clock;
+    /// The window's size in pixels; none keeps the window's default.
+    std::optional<glm::ivec2> windowSize;
     bool fullscreen = false;
     /// OpenGL ES 3.0 instead of desktop OpenGL 3.3 core: the phone's path, on the desktop.
     bool gles = false;

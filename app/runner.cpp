@@ -15,6 +15,7 @@
 #include "controls/controls.h"
 #include "fighting/fighting.h"
 #include "flight/flight.h"
+#include "menu/menu.h"
 #include "platform/analytics/analytics.h"
 #include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
@@ -54,6 +55,7 @@ void registerAllComponents() {
     contrail::registerAdsComponents();
     contrail::registerCareerComponents();
     contrail::registerFightingComponents();
+    contrail::registerMenuComponents();
     registerTestFlightComponents();
 }
 
@@ -125,6 +127,11 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     if (def_.memoryMb) {
         device().setSystemMemoryMb(*def_.memoryMb);
     }
+    if (def_.localTime) {
+        device().setFixedTime(*def_.localTime);
+    }
+    // The player's graphics choice holds from the first frame of every launch.
+    contrail::applyStoredQuality();
 
     registerAllComponents();
     world_ = std::make_unique<World>();

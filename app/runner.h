@@ -14,6 +14,7 @@
 
 #include "platform/core/result.h"
 #include "platform/core/world.h"
+#include "platform/device/date_time.h"
 #include "platform/input/input.h"
 
 namespace engine {
@@ -55,6 +56,8 @@ struct RunnerDef {
     float frameDelta = 1.0f / 60.0f;
     /// Replaces the device's memory size, megabytes.
     std::optional<int> memoryMb;
+    /// Stops the device's local clock at this time (the daily reward's tests and scripts).
+    std::optional<DateTime> localTime;
 };
 
 /// @name Limits of a run, so that no option or script line keeps the game running for ever

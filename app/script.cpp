@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/assets/assets.h"
+#include "platform/device/device.h"
 #include "platform/store/store.h"
 
 namespace engine::app {
@@ -115,6 +116,8 @@ constexpr Grammar kGrammar[] = {
     {"print-visible", ScriptVerb::PrintVisible, 1, 0, "PATH"},
     {"print-key", ScriptVerb::PrintKey, 1, 0, "KEY"},
     {"screenshot", ScriptVerb::Screenshot, 1, 0, "PATH"},
+    {"clock", ScriptVerb::Clock, 1, 0, "\"MM/DD/YYYY HH:MM:SS\""},
+    {"clock-advance", ScriptVerb::ClockAdvance, 1, 0, "SECONDS"},
     {"quit", ScriptVerb::Quit, 0, 0, ""},
 };
 
@@ -265,6 +268,22 @@ Result<ScriptCommand> parseCommand(const std::vector<Word>& words) {
             }
             break;
         }
+        case ScriptVerb::Clock: {
+            auto time = parseDateTime(arg(0));
+            if (!time) {
+                return Error{fmt::format("clock: {}", time.error())};
+            }
+            command.time = time.value();
+            break;
+        }
+        case ScriptVerb::ClockAdvance: {
+            auto value = number(0, "seconds, negative to go back");
+            if (!value) {
+                return Error{value.error()};
+            }
+            command.seconds = value.value();
+            break;
+        }
         case ScriptVerb::Quit:
             break;
     }
@@ -355,6 +374,12 @@ Result<ScriptEnd> runScript(const Script& script, Harness& harness, std::ostream
                 break;
             case ScriptVerb::Accel:
                 harness.setAcceleration(command.numbers);
+                break;
+            case ScriptVerb::Clock:
+                device().setFixedTime(command.time);
+                break;
+            case ScriptVerb::ClockAdvance:
+                device().advanceClock(static_cast<std::int64_t>(std::llround(command.seconds)));
                 break;
             case ScriptVerb::Wait:
                 runner.runFor(command.seconds);

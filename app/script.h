@@ -16,6 +16,7 @@
 
 #include "app/harness.h"
 #include "platform/core/result.h"
+#include "platform/device/date_time.h"
 #include "platform/input/keys.h"
 
 namespace engine::app {
@@ -36,6 +37,8 @@ enum class ScriptVerb {
     PrintVisible,
     PrintKey,
     Screenshot,
+    Clock,
+    ClockAdvance,
     Quit,
 };
 
@@ -49,7 +52,8 @@ struct ScriptCommand {
     Key key = Key::Escape;
     bool down = false;
     glm::vec3 numbers{0.0f};   ///< drag dx dy, accel x y z, axis value in x
-    double seconds = 0.0;      ///< wait, and the timeout of wait-text and wait-key
+    double seconds = 0.0;      ///< wait, the timeout of wait-text and wait-key, clock-advance
+    DateTime time;             ///< clock
     std::uint64_t frames = 0;  ///< frames, and the steps of a drag
 };
 

@@ -323,6 +323,16 @@ MeshData apronMesh() {
     return b.take();
 }
 
+// The hangar's display stand: a low dark drum with a lighter deck and a yellow rim line, 1 unit
+// in radius with its top at y = 0, so a scene scales it to the aircraft it shows.
+MeshData turntableMesh() {
+    MeshBuilder b;
+    b.cylinder(Vec3(0.0f, -0.3f, 0.0f), Vec3(0.0f, -0.02f, 0.0f), 1.04f, 1.0f, 64, rgb(0x2B3440));
+    b.cylinder(Vec3(0.0f, -0.02f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 64, rgb(0xFFC629));
+    b.cylinder(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.01f, 0.0f), 0.95f, 0.95f, 64, rgb(0x5A6775));
+    return b.take();
+}
+
 MeshData terminalMesh() {
     MeshBuilder b;
     const Color wall = rgb(0xE7EAED), glass = rgb(0x4C93DB), roof = rgb(0xF7F7F7),
@@ -767,6 +777,7 @@ std::vector<std::pair<std::string, MeshData>> buildSceneryMeshes() {
     out.emplace_back("scenery/runway_lights", runwayLightsMesh());
     out.emplace_back("scenery/taxiway", taxiwayMesh());
     out.emplace_back("scenery/apron", apronMesh());
+    out.emplace_back("scenery/turntable", turntableMesh());
     out.emplace_back("scenery/terminal", terminalMesh());
     out.emplace_back("scenery/tower", towerMesh());
     out.emplace_back("scenery/hangar", hangarMesh());

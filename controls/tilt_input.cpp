@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
+#include "state/rules.h"
 
 namespace contrail {
 
@@ -37,6 +38,9 @@ void TiltInput::describe(engine::TypeBuilder<TiltInput>& type) {
 }
 
 void TiltInput::onEnabled() {
+    // The settings change only in the menu, so reading them when the tilt comes alive is enough.
+    sensitivity_ = static_cast<float>(state::tiltSensitivityPercent()) / 100.0f;
+    invertedPitch_ = state::pitchInverted();
     if (mapping().type == MappingType::NamedAxis) {
         // Refused when another control owns the name; that owner keeps the axis, and this
         // source then writes nothing into it.
@@ -122,8 +126,13 @@ void TiltInput::onFrameTick() {
             angle = isUpDownEnable ? measuredAngle(tiltAroundAxis) : newAngleUpDown;
         }
     }
-    const float value =
-        std::clamp((angle + fullTiltAngle) / (2.0f * fullTiltAngle), 0.0f, 1.0f) * 2.0f - 1.0f;
+    // A higher sensitivity reaches full deflection at a smaller tilt; at 100 % (and not
+    // inverted) this is the plain mapping.
+    const float fullAngle = fullTiltAngle / sensitivity_;
+    float value = std::clamp((angle + fullAngle) / (2.0f * fullAngle), 0.0f, 1.0f) * 2.0f - 1.0f;
+    if (invertedPitch_ && tiltAroundAxis == AxisOptions::SidewaysAxis) {
+        value = -value;
+    }
     lastAngle_ = angle;
     lastValue_ = value;
 

@@ -94,6 +94,9 @@ class TiltInput : public TiltSteering, private AxisMapping {
     bool ownsAxis_ = false;
     bool pendingForward_ = false;
     bool pendingSideways_ = false;
+    /// Stored tilt sensitivity as a factor (1 plain) and the invert-pitch setting.
+    float sensitivity_ = 1.0f;
+    bool invertedPitch_ = false;
     float lastAngle_ = 0.0f;
     float lastValue_ = 0.0f;
 };

@@ -60,6 +60,10 @@ inline constexpr IntKey FirstRewardClaimed{"FTime"};
 inline constexpr TextKey PlayDate{"PlayDate"};
 /// 1 once the career step tutorial was finished. Written only.
 inline constexpr IntKey StepTutorialDone{"FirstTime"};
+/// Our own: tilt sensitivity in percent of the plain tilt; absent (0) means 100.
+inline constexpr IntKey TiltSensitivity{"TiltSensitivity"};
+/// Our own: 1 inverts the tilt's pitch; absent (0) keeps it as it is.
+inline constexpr IntKey InvertPitch{"InvertPitch"};
 
 inline constexpr std::array allInts = {
     TotalCash,
@@ -79,6 +83,8 @@ inline constexpr std::array allInts = {
     ClaimRewardDay,
     FirstRewardClaimed,
     StepTutorialDone,
+    TiltSensitivity,
+    InvertPitch,
 };
 inline constexpr std::array allTexts = {PlayDate};
 

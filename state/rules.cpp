@@ -69,4 +69,21 @@ bool spendCoins(std::int32_t price) {
     return true;
 }
 
+int tiltSensitivityPercent() {
+    const std::int32_t stored = get(keys::TiltSensitivity);
+    // Absent reads 0, which stands for the plain tilt, so a fresh install changes nothing.
+    if (stored == 0) {
+        return 100;
+    }
+    return std::clamp<int>(stored, kMinTiltSensitivity, kMaxTiltSensitivity);
+}
+
+void setTiltSensitivityPercent(int percent) {
+    set(keys::TiltSensitivity, std::clamp(percent, kMinTiltSensitivity, kMaxTiltSensitivity));
+}
+
+bool pitchInverted() {
+    return get(keys::InvertPitch) == 1;
+}
+
 }  // namespace state

@@ -37,4 +37,15 @@ std::int32_t addCoins(std::int32_t amount);
 /// Takes price from TotalCash only when the balance covers it. Returns whether it did.
 bool spendCoins(std::int32_t price);
 
+/// @name Tilt settings of our own, beyond the stored keys the game started with
+/// Lowest and highest tilt sensitivity, percent of the plain tilt.
+inline constexpr int kMinTiltSensitivity = 50;
+inline constexpr int kMaxTiltSensitivity = 200;
+/// The stored tilt sensitivity, percent: 100 when absent, else clamped to the range above.
+int tiltSensitivityPercent();
+/// Stores the sensitivity clamped to the range above.
+void setTiltSensitivityPercent(int percent);
+/// Stored InvertPitch is 1.
+bool pitchInverted();
+
 }  // namespace state

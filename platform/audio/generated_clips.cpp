@@ -120,6 +120,7 @@ constexpr Generator kGenerators[] = {
     {kBlastClip, makeBlast},
     {kChimeClip, makeChime},
     {kApplauseClip, makeApplause},
+    {kMenuMusicClip, makeMenuMusic},
 };
 
 }  // namespace
@@ -352,6 +353,46 @@ AudioClip makeApplause() {
     normalise(samples, 0.7f);
     fadeEnds(samples, 0.005, 1.0);
     return clipOf(kApplauseClip, std::move(samples));
+}
+
+AudioClip makeMenuMusic() {
+    // Four bars at 96 beats a minute over C, G, A minor and F: a soft pad per bar, whose swell
+    // rises from and falls to silence inside its bar, and a plucked arpeggio in eighths that
+    // rings out before the bar ends, so the loop seam is silent.
+    constexpr double kBeat = 60.0 / 96.0;
+    constexpr double kBar = 4.0 * kBeat;
+    constexpr int kBars = 4;
+    constexpr double kChords[kBars][3] = {{261.63, 329.63, 392.00},
+                                          {246.94, 293.66, 392.00},
+                                          {220.00, 261.63, 329.63},
+                                          {220.00, 261.63, 349.23}};
+    constexpr double kBass[kBars] = {130.81, 98.00, 110.00, 87.31};
+    constexpr int kArpeggio[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    const auto frames = static_cast<std::size_t>(kBars * kBar * kRate);
+    std::vector<float> samples(frames, 0.0f);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const int bar = std::min(kBars - 1, static_cast<int>(t / kBar));
+        const double inBar = t - bar * kBar;
+        const double swell = std::pow(std::sin(std::numbers::pi * inBar / kBar), 2.0);
+        double value = 0.0;
+        for (double note : kChords[bar]) {
+            value += 0.18 * swell *
+                     (std::sin(kTwoPi * note * t) + 0.3 * std::sin(kTwoPi * 2.0 * note * t));
+        }
+        value += 0.22 * swell * std::sin(kTwoPi * kBass[bar] * t);
+        const int step = std::min(7, static_cast<int>(inBar / (kBeat * 0.5)));
+        const double since = inBar - step * kBeat * 0.5;
+        const double pluckNote = 2.0 * kChords[bar][kArpeggio[step]];
+        // The last eighth of a bar is cut short so it has died away at the bar line.
+        const double decay = step == 7 ? 0.05 : 0.18;
+        value += 0.16 * std::exp(-since / decay) * std::sin(kTwoPi * pluckNote * t) *
+                 std::min(1.0, since / 0.004);
+        samples[i] = static_cast<float>(value);
+    }
+    normalise(samples, 0.5f);
+    fadeEnds(samples, 0.01, 0.05);
+    return clipOf(kMenuMusicClip, std::move(samples));
 }
 
 void addGeneratedClips() {

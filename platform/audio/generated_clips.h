@@ -1,5 +1,5 @@
 // Clips made by code: the engine drone, wind, the gear motor, the interface click, the
-// missions' music loop, explosion, checkpoint chime and applause.
+// missions' music loop, explosion, checkpoint chime, applause and the menu's music.
 // Every generator is deterministic (fixed noise seeds) and every loop ends where it begins, so
 // looping never clicks. Adding a clip: write a generator, add one line to the table in the .cpp.
 #pragma once
@@ -20,6 +20,7 @@ inline constexpr const char* kMusicClip = "music_loop";         ///< loop, 8 s
 inline constexpr const char* kBlastClip = "blast";              ///< about 2.5 s
 inline constexpr const char* kChimeClip = "chime";              ///< about 0.8 s, a ring passed
 inline constexpr const char* kApplauseClip = "applause";        ///< about 3 s
+inline constexpr const char* kMenuMusicClip = "menu_music";     ///< loop, 10 s, the menu's tune
 
 /// Adds every generated clip that clips() lacks; cheap when they are all there already.
 void addGeneratedClips();
@@ -35,5 +36,6 @@ AudioClip makeMusic();
 AudioClip makeBlast();
 AudioClip makeChime();
 AudioClip makeApplause();
+AudioClip makeMenuMusic();
 
 }  // namespace engine::audio

@@ -32,7 +32,7 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
     for (const char* option :
          {"--headless", "--frames", "--frame-delta", "--data-dir", "--scene", "--scene-file",
           "--script", "--memory-mb", "--screenshot", "--screenshot-time", "--fullscreen", "--gles",
-          "--plane", "--quality", "--uncapped"}) {
+          "--plane", "--quality", "--uncapped", "--clock", "--window-size"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -65,6 +65,12 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
         {{"--quality", "6"}, "bad value '6' for --quality: expected a quality preset from 0 to 5"},
         {{"--quality", "-1"}, "bad value '-1' for --quality"},
         {{"--headless", "--uncapped"}, "--uncapped needs the window"},
+        {{"--clock", "2026-12-24 10:00"}, "bad value '2026-12-24 10:00' for --clock"},
+        {{"--clock", "02/30/2026 10:00:00"}, "bad value '02/30/2026 10:00:00' for --clock"},
+        {{"--window-size", "800"}, "bad value '800' for --window-size"},
+        {{"--window-size", "10x10"}, "bad value '10x10' for --window-size"},
+        {{"--window-size", "800x600x2"}, "bad value '800x600x2' for --window-size"},
+        {{"--headless", "--window-size", "800x600"}, "--window-size needs the window"},
     };
     TempDir scratch;
     for (const Case& c : cases) {
@@ -79,12 +85,16 @@ TEST(CommandLine, BadOptionOrValueGivesOneLineAndTheUsageWithExitTwo) {
 }
 
 TEST(CommandLine, EveryValueReachesTheOptions) {
-    const std::vector<std::string> args = {"--headless",  "--frames=5", "--data-dir",    "/tmp/d",
-                                           "--scene",     "Mainmenu",   "--script",      "s.txt",
-                                           "--memory-mb", "3000",       "--frame-delta", "0.02"};
+    const std::vector<std::string> args = {"--headless",    "--frames=5",
+                                           "--data-dir",    "/tmp/d",
+                                           "--scene",       "Mainmenu",
+                                           "--script",      "s.txt",
+                                           "--memory-mb",   "3000",
+                                           "--frame-delta", "0.02",
+                                           "--clock",       "12/24/2026 23:59:30"};
     const std::vector<std::string> windowArgs = {
-        "--fullscreen", "--gles", "--screenshot", "a.png", "--screenshot-time=1.5",
-        "--quality",    "0",      "--uncapped"};
+        "--fullscreen", "--gles", "--screenshot", "a.png",         "--screenshot-time=1.5",
+        "--quality",    "0",      "--uncapped",   "--window-size", "1560x720"};
     auto parsed = parseCommandLine(args);
     ASSERT_TRUE(parsed) << parsed.error();
     const Options& o = parsed.value().options;
@@ -96,6 +106,7 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.memoryMb, 3000);
     EXPECT_FLOAT_EQ(o.frameDelta.value_or(0.0f), 0.02f);
+    EXPECT_EQ(o.clock, (engine::DateTime{2026, 12, 24, 23, 59, 30}));
     auto window = parseCommandLine(windowArgs);
     ASSERT_TRUE(window) << window.error();
     const Options& w = window.value().options;
@@ -105,6 +116,7 @@ TEST(CommandLine, EveryValueReachesTheOptions) {
     EXPECT_EQ(w.quality, 0);
     EXPECT_TRUE(w.uncapped);
     EXPECT_FALSE(o.quality.has_value() || o.uncapped);
+    EXPECT_EQ(w.windowSize, glm::ivec2(1560, 720));
 
     // Help wins over everything else on the line, so a puzzled user always gets it.
     const std::vector<std::string> helpLast = {"--version", "--help"};

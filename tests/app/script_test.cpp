@@ -64,6 +64,8 @@ TEST(Script, ABadLineNamesItsFileAndLine) {
         {"key space sideways", "key: expected down or up, got 'sideways'"},
         {"wait-text Label \"ready", "a quoted text is not closed"},
         {"tap \"Canvas\"Play", "a closing quote must end its word"},
+        {"clock-advance soon",
+         "clock-advance: 'soon' is not a number (seconds, negative to go back)"},
     };
     for (const Case& c : cases) {
         auto script = parseScript(std::string("tap Play\n# fine so far\n") + c.line, "bad.txt");

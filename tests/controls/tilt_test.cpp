@@ -80,6 +80,40 @@ TEST_F(TiltTest, ValueSpansFullTiltEitherSideOfTheCalibratedPose) {
     }
 }
 
+TEST_F(TiltTest, SensitivityAndInvertedPitchFromTheSettings) {
+    struct Case {
+        int sensitivity;  // stored percent; 0 is absent
+        bool invert;
+        AxisOptions about;
+        float heldAt;  // degrees beyond the calibrated pose
+        float value;
+    };
+    const Case cases[] = {
+        {0, false, AxisOptions::SidewaysAxis, 12.5f, 0.5f},    // absent: the plain tilt
+        {100, false, AxisOptions::SidewaysAxis, 12.5f, 0.5f},  // the default changes nothing
+        {200, false, AxisOptions::SidewaysAxis, 12.5f, 1.0f},  // full deflection at half tilt
+        {50, false, AxisOptions::ForwardAxis, 25.0f, 0.5f},
+        {0, true, AxisOptions::SidewaysAxis, 12.5f, -0.5f},  // invert flips pitch...
+        {0, true, AxisOptions::ForwardAxis, 12.5f, 0.5f},    // ...and leaves roll alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sensitivity << "% invert " << c.invert << " axis "
+                                          << static_cast<int>(c.about));
+        if (c.sensitivity != 0) {
+            state::set(state::keys::TiltSensitivity, c.sensitivity);
+        }
+        state::set(state::keys::InvertPitch, c.invert ? 1 : 0);
+        Ref<TiltInput> tilt = addSource(c.about);
+        engine::input().setAcceleration(tilted(c.about, 10.0f));
+        calibrate(*tilt, c.about);
+        engine::input().setAcceleration(tilted(c.about, 10.0f + c.heldAt));
+        step();
+        EXPECT_NEAR(tilt->lastValue(), c.value, 1e-4f);
+        world.destroyNow(tilt->object());
+        state::set(state::keys::TiltSensitivity, 0);
+    }
+}
+
 TEST_F(TiltTest, NoAccelerometerReadsNeutral) {
     Ref<TiltInput> roll = addSource(AxisOptions::ForwardAxis, MappingType::NamedAxis, "Mouse X");
     Ref<TiltInput> pitch = addSource(AxisOptions::SidewaysAxis);

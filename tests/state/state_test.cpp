@@ -35,10 +35,12 @@ TEST(State, FreshInstallFirstStart) {
 
 TEST(State, KeyTextsAreTheStoredOnesAndUnique) {
     // The texts as saved games hold them: a typo here would lose every player's progress.
-    const std::set<std::string> expected = {
-        "TotalCash", "Mode",           "freelevels",    "shootinglevels", "Sound",     "Music",
-        "MusicPlay", "ButtonControls", "Quality",       "Removeads",      "car1",      "car2",
-        "car3",      "car4",           "ClaimRewardDB", "FTime",          "FirstTime", "PlayDate"};
+    const std::set<std::string> expected = {"TotalCash", "Mode", "freelevels", "shootinglevels",
+                                            "Sound", "Music", "MusicPlay", "ButtonControls",
+                                            "Quality", "Removeads", "car1", "car2", "car3", "car4",
+                                            "ClaimRewardDB", "FTime", "FirstTime", "PlayDate",
+                                            // Our own, beyond the keys the game started with.
+                                            "TiltSensitivity", "InvertPitch"};
     std::set<std::string> defined;
     std::size_t count = 0;
     for (IntKey key : keys::allInts) {
@@ -182,6 +184,23 @@ TEST(State, CarKeysByPlaneIndex) {
     EXPECT_EQ(carKey(5), std::nullopt);
     EXPECT_EQ(carKey(1)->text, "car1");
     EXPECT_EQ(carKey(4)->text, "car4");
+}
+
+TEST(State, TiltSettingsReadPlainWhenAbsentAndStayInRange) {
+    engine::ScopedStore store;
+    EXPECT_EQ(tiltSensitivityPercent(), 100);  // a fresh install tilts as it always did
+    EXPECT_FALSE(pitchInverted());
+    const int cases[][2] = {{150, 150}, {10, kMinTiltSensitivity}, {900, kMaxTiltSensitivity}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        setTiltSensitivityPercent(c[0]);
+        EXPECT_EQ(get(keys::TiltSensitivity), c[1]);
+        EXPECT_EQ(tiltSensitivityPercent(), c[1]);
+    }
+    set(keys::TiltSensitivity, -40);  // written by hand: still read within range
+    EXPECT_EQ(tiltSensitivityPercent(), kMinTiltSensitivity);
+    set(keys::InvertPitch, 1);
+    EXPECT_TRUE(pitchInverted());
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ TEST(GeneratedClips, LoopsJoinWithoutAJumpAndOneTimeClipsStartAndEndAtRest) {
         AudioClip clip;
         bool loops;
     };
-    const Case cases[] = {{makeEngineDrone(), true}, {makeWind(), true},
-                          {makeGearMotor(), false},  {makeClick(), false},
-                          {makeMusic(), true},       {makeBlast(), false},
-                          {makeChime(), false},      {makeApplause(), false}};
+    const Case cases[] = {
+        {makeEngineDrone(), true}, {makeWind(), true},      {makeGearMotor(), false},
+        {makeClick(), false},      {makeMusic(), true},     {makeBlast(), false},
+        {makeChime(), false},      {makeApplause(), false}, {makeMenuMusic(), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip.name);
         const std::vector<float>& samples = floats(c.clip);
