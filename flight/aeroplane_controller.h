@@ -59,6 +59,10 @@ class AeroplaneController : public engine::Behaviour {
     /// The aircraft's physics body, taken on the first frame; empty before.
     engine::Ref<engine::physics::Rigidbody> body() const { return m_Rigidbody; }
 
+    /// The AI pilot flying this aircraft, set by it (not a scene field); the player's pilot
+    /// component leaves such an aircraft alone.
+    engine::Ref<engine::Behaviour> aiPilot;
+
     /// @name Fields, in the order scenes list them
     bool isAI = false;
     bool IsSeaplane = false;
