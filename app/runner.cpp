@@ -17,6 +17,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/template_library.h"
+#include "platform/sequence/cut_scene.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/store.h"
 #include "platform/ui/pointer_input.h"
@@ -41,6 +42,7 @@ void registerAllComponents() {
     render::registerComponents();
     audio::registerComponents();
     audio::addGeneratedClips();
+    sequence::registerComponents();
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
