@@ -18,6 +18,8 @@ void registerComponents() {
     registry.add<ToggleGroup>("ToggleGroup");
     registry.add<ScaleTween>("ScaleTween");
     registry.add<KeyShortcut>("KeyShortcut");
+    registry.add<MinimapMarker>("MinimapMarker");
+    registry.add<Minimap>("Minimap");
 }
 
 }  // namespace engine::ui
