@@ -36,6 +36,8 @@ struct Options {
     bool fullscreen = false;
     /// OpenGL ES 3.0 instead of desktop OpenGL 3.3 core: the phone's path, on the desktop.
     bool gles = false;
+    /// A WAV file that receives what the player hears, in place of the sound device.
+    std::filesystem::path recordAudio;
 };
 
 enum class Action { Run, Help, Version };

@@ -159,8 +159,12 @@ void Runner::runFrame() {
     for (const auto& feed : feeds) {
         feed(in);
     }
-    world_->runFrame(measured.value_or(def_.frameDelta));
+    const float seconds = measured.value_or(def_.frameDelta);
+    world_->runFrame(seconds);
     ++framesRun_;
+    for (const auto& listener : frameListeners_) {
+        listener(seconds);
+    }
     if (driver_) {
         driver_->presentFrame();
     }
