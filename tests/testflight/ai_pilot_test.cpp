@@ -155,6 +155,41 @@ TEST_P(AiPilot, LoopsBackToTheFirstPointAndLandsOnRequest) {
     EXPECT_LT(std::abs(plane_->RollAngle()), 0.1f);
 }
 
+// A runway along +z, as the mission scenes lay them out, with the approach down its centre line.
+TEST(AiPilotLanding, TheTrainerLandsOnTheRunwayAndStopsOnIt) {
+    engine::app::Runner runner;
+    const auto file = std::filesystem::path(::testing::TempDir()) / "ai_pilot_landing.json";
+    std::ofstream(file) << R"({"objects": [
+        {"name": "Pilot", "components": [{"class": "AeroplaneAiControl", "fields": {
+            "m_Aeroplane": {"object": "#plane", "class": "AeroplaneController"},
+            "path": [[0, 60, -1500], [0, 4, 150]], "speed": 55, "launchSpeed": 55,
+            "reachDistance": 30, "atEnd": 1}}]},
+        {"template": "aircraft/trainer", "name": "Escort", "id": "plane",
+         "placement": {"position": [0, 120, -4500]}},
+        {"name": "Ground", "placement": {"position": [-5000, -0.5, -8000]},
+         "components": [{"class": "TerrainCollider", "fields": {"rows": 2, "columns": 2,
+             "cellSize": [10000, 16000], "heights": [0, 0, 0, 0], "friction": 0.9}}]},
+        {"name": "LandingRunways", "placement": {"position": [-30, 0, -300]},
+         "components": [{"class": "TerrainCollider", "fields": {"rows": 2, "columns": 2,
+             "cellSize": [60, 1800], "heights": [0, 0, 0, 0], "friction": 0.8}}]},
+        {"name": "RunwayMarker", "placement": {"position": [0, 0, 600]}}]})";
+    ASSERT_TRUE(runner.loadSceneFile(file));
+    engine::Ref<engine::SceneObject> plane = runner.world().findByName("Escort");
+    plane->component<contrail::LandingGear>()->runwayLanding =
+        runner.world().findByName("RunwayMarker");
+    engine::Ref<AeroplaneAiControl> pilot = runner.world().findComponent<AeroplaneAiControl>();
+    // Three minutes: the approach takes about ninety seconds.
+    runner.runFrames(60 * 180);
+    const Vec3 at = plane->placement().position();
+    EXPECT_TRUE(pilot->finished);
+    EXPECT_LT(pilot->m_Aeroplane->ForwardSpeed(), 3.0f);
+    EXPECT_LT(std::abs(at.x), 30.0f);
+    EXPECT_GT(at.z, -300.0f);
+    EXPECT_LT(at.z, 1500.0f);
+    EXPECT_LT(at.y, 5.0f) << "on its wheels";
+    std::filesystem::remove(file);
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, AiPilot, ::testing::ValuesIn(kTemplates),
                          [](const auto& info) { return std::string(info.param.name); });
 
