@@ -72,6 +72,7 @@ TrackPose poseAt(const std::vector<CutSceneKey>& keys, float seconds, Interpolat
 
 void CutScene::describe(TypeBuilder<CutScene>& type) {
     type.field("tracks", &CutScene::tracks)
+        .field("relativeTo", &CutScene::relativeTo)
         .field("interpolation", &CutScene::interpolation)
         .field("loop", &CutScene::loop)
         .field("finished", &CutScene::finished)
@@ -90,8 +91,9 @@ float CutScene::duration() const {
 }
 
 void CutScene::Restart() {
-    originPosition_ = placement().position();
-    originRotation_ = placement().rotation();
+    const Placement& frame = relativeTo ? relativeTo->placement() : placement();
+    originPosition_ = frame.position();
+    originRotation_ = frame.rotation();
     elapsed_ = 0.0f;
     playing_ = true;
     apply();

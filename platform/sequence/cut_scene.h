@@ -1,7 +1,7 @@
 // CutScene: a short sequence that moves objects (usually a camera, sometimes the aircraft) along
 // keyed poses over game time. It plays whenever its object is shown, from the start, and holds
-// still when hidden; the keys are relative to where the cut scene's object stood when it began,
-// so one sequence serves every start placement of the aircraft that carries it.
+// still when hidden; the keys are relative to where the cut scene's object (or the object it is
+// told to go by) stood when it began, so one sequence serves every start placement of an aircraft.
 #pragma once
 
 #include <vector>
@@ -64,6 +64,9 @@ class CutScene : public Behaviour {
 
     /// @name Fields
     std::vector<CutSceneTrack> tracks;
+    /// The object whose placement at the start is the keys' frame; empty: this object. Lets an
+    /// intro kept beside the aircraft, rather than under it, follow where the mission put it.
+    Ref<SceneObject> relativeTo;
     Interpolation interpolation = Interpolation::Smooth;
     /// Starts again after the last key instead of holding it.
     bool loop = false;

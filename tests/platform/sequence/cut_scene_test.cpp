@@ -113,6 +113,16 @@ TEST_F(CutSceneTest, PlaysWhenShownInTheFrameItStartedFromAndHoldsWhenHidden) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(CutSceneTest, AnIntroBesideTheAircraftGoesByTheAircraft) {
+    build();
+    auto beside = world.createObject("Intro beside");
+    beside->placement().setPosition(Vec3(-500, 0, -500));
+    intro->setParent(beside.get(), false);
+    cut->relativeTo = aircraft;
+    intro->show();
+    expectNear(camera->placement().position(), Vec3(80, 5, 50));
+}
+
 TEST_F(CutSceneTest, LoopsAndRestartsOnRequest) {
     build();
     cut->loop = true;
