@@ -368,9 +368,10 @@ ImageData minimapPlaneTexture() {
     outlined(
         image,
         [&](float x, float y, float grow) {
-            // -1..1 across the texture; the outline grows each part by `grow` pixels.
+            // -1..1 across the texture, v up; the outline grows each part by `grow` pixels.
             const float g = grow * 2.0f / n;
-            const float u = std::abs(x * 2.0f / n - 1.0f), v = y * 2.0f / n - 1.0f;
+            // Image rows run from the top of the picture down.
+            const float u = std::abs(x * 2.0f / n - 1.0f), v = 1.0f - y * 2.0f / n;
             const bool fuselage = u < 0.11f + g && v > -0.78f - g && v < 0.86f + g - u * 1.5f;
             const bool wing = u < 0.86f + g && std::abs(v - 0.12f + 0.38f * u) < 0.13f + g;
             const bool tail = u < 0.36f + g && std::abs(v + 0.66f + 0.18f * u) < 0.08f + g;
