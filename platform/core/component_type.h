@@ -1,5 +1,6 @@
 // The component registry: every behaviour class registers its name, a factory, the fields a scene
-// may set and the operations a scene may bind to buttons, once. The scene loader fills fields
+// may set (members, getter-setter properties, and records: plain structs that describe their own
+// fields) and the operations a scene may bind to buttons, once. The scene loader fills fields
 // through it, template copies use it to copy and remap fields, and scripts read fields with it.
 #pragma once
 
