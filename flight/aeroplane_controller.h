@@ -30,8 +30,8 @@ class AeroplaneController : public engine::Behaviour {
     void Immobilize() { m_Immobilized = true; }
     void Reset() { m_Immobilized = false; }
 
-    /// The first live AeroplaneController of the running world, searched again on every call and
-    /// stored in Instance; empty when there is none.
+    /// The first live AeroplaneController of the running world that no AI pilot flies, searched
+    /// again on every call and stored in Instance; empty when there is none.
     static engine::Ref<AeroplaneController> instance();
     /// The aircraft the last instance() call found.
     static engine::Ref<AeroplaneController> Instance;

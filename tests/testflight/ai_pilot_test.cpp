@@ -118,6 +118,8 @@ TEST_P(AiPilot, FliesThePathInOrderAtItsSpeedAndStops) {
     start(PathEnd::Stop);
     ASSERT_TRUE(plane_);
     EXPECT_TRUE(plane_->isAI);
+    runner_->runFrame();
+    EXPECT_FALSE(AeroplaneController::instance()) << "an AI aircraft is not the player's";
     fly(400.0);
     ASSERT_EQ(arrivals_, 1) << "stopped at point " << pilot_->current;
     for (std::size_t i = 0; i < kPath.size(); ++i) {
