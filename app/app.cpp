@@ -14,6 +14,7 @@
 #include "app/window_driver.h"
 #include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/recording.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/store/data_dir.h"
@@ -127,8 +128,35 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         state::applyFirstUseDefaults(device().systemMemoryMb());
         state::set(state::keys::Mode, state::mode::Career);
     }
-    // Headless runs (tests, scripts, CI) stay silent and open no device.
-    SoundOutput sound(!options.headless);
+    // Headless runs (tests, scripts, CI) stay silent and open no device; a recording takes the
+    // place of the device, in a window or headless.
+    SoundOutput sound(!options.headless && options.recordAudio.empty());
+    std::unique_ptr<audio::AudioRecording> recording;
+    if (!options.recordAudio.empty()) {
+        auto started = audio::AudioRecording::start(options.recordAudio);
+        if (!started) {
+            err << "contrail: " << started.error() << '\n';
+            return kExitFailed;
+        }
+        recording = std::move(started).value();
+        runner.addFrameListener([&recording](float seconds) {
+            if (Result<void> written = recording->advance(seconds); !written) {
+                log::error("app", "{}; the recording stops here", written.error());
+                // The file is already at fault; finishing keeps what was written readable.
+                (void)recording->finish();
+            }
+        });
+    }
+    // Every way out after this point finishes the recording, so its file is complete.
+    auto finish = [&](int code) {
+        if (recording) {
+            if (Result<void> done = recording->finish(); !done) {
+                err << "contrail: " << done.error() << '\n';
+                return code == kExitOk ? kExitFailed : code;
+            }
+        }
+        return code;
+    };
     std::unique_ptr<WindowDriver> window;
     if (!options.headless) {
         WindowDriverDef windowDef;
@@ -144,7 +172,7 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
             window = std::move(opened).value();
         } else if (!options.screenshot.empty()) {
             err << "contrail: " << opened.error() << '\n';
-            return kExitFailed;
+            return finish(kExitFailed);
         } else {
             log::error("app", "{}; running headless", opened.error());
             err << "contrail: " << opened.error() << "; running headless\n";
@@ -158,7 +186,7 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
                                                      : options.scene);
     if (!loaded) {
         err << "contrail: " << loaded.error() << '\n';
-        return kExitFailed;
+        return finish(kExitFailed);
     }
     log::info("app", "started scene '{}'", runner.world().sceneName());
 
@@ -167,10 +195,10 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         auto ended = runScript(*script, harness, out, err);
         if (!ended) {
             err << ended.error() << '\n';
-            return kExitFailed;
+            return finish(kExitFailed);
         }
         if (ended.value() == ScriptEnd::Quit) {
-            return kExitOk;
+            return finish(kExitOk);
         }
     }
     if (options.frames) {
@@ -184,14 +212,14 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     if (!options.screenshot.empty()) {
         if (auto saved = runner.saveScreenshot(options.screenshot); !saved) {
             err << "contrail: " << saved.error() << '\n';
-            return kExitFailed;
+            return finish(kExitFailed);
         }
-        return kExitOk;
+        return finish(kExitOk);
     }
     if (!options.frames && !script) {
         runUntilQuit(runner, !options.headless && !window);
     }
-    return kExitOk;
+    return finish(kExitOk);
 }
 
 }  // namespace engine::app

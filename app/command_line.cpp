@@ -56,7 +56,9 @@ std::string usage() {
            "  --uncapped           no vertical sync and no frame-rate cap, for benchmarks\n"
            "  --screenshot PATH    save a drawn frame as PNG and exit: the last of --frames N,\n"
            "                       the first after --screenshot-time S, else the first frame\n"
-           "  --screenshot-time S  game seconds to run before the screenshot (at most 3600)\n";
+           "  --screenshot-time S  game seconds to run before the screenshot (at most 3600)\n"
+           "  --record-audio FILE  write what the player hears to FILE (WAV) instead of playing\n"
+           "                       it; works headless too\n";
 }
 
 Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
@@ -111,9 +113,10 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
 
         static constexpr std::string_view kValued[] = {
-            "--frames",     "--frame-delta", "--data-dir",  "--asset-dir",  "--scene",
-            "--scene-file", "--script",      "--memory-mb", "--screenshot", "--screenshot-time",
-            "--plane",      "--quality",     "--level",     "--clock",      "--window-size"};
+            "--frames",     "--frame-delta",     "--data-dir",    "--asset-dir",
+            "--scene",      "--scene-file",      "--script",      "--memory-mb",
+            "--screenshot", "--screenshot-time", "--plane",       "--quality",
+            "--level",      "--clock",           "--window-size", "--record-audio"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             return Error{fmt::format("unknown option {}", name)};
         }
@@ -193,6 +196,8 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             options.script = v;
         } else if (name == "--screenshot") {
             options.screenshot = v;
+        } else if (name == "--record-audio") {
+            options.recordAudio = v;
         } else if (name == "--screenshot-time") {
             const auto seconds = parseNumber<double>(v);
             if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0 ||

@@ -49,6 +49,8 @@ struct Options {
     std::optional<int> quality;
     /// No vertical sync and no frame-rate cap: as many frames as the machine draws (benchmarks).
     bool uncapped = false;
+    /// A WAV file that receives what the player hears, in place of the sound device.
+    std::filesystem::path recordAudio;
 };
 
 enum class Action { Run, Help, Version };

@@ -26,6 +26,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/template_library.h"
+#include "platform/sequence/cut_scene.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/store.h"
 #include "platform/ui/pointer_input.h"
@@ -50,6 +51,7 @@ void registerAllComponents() {
     render::registerComponents();
     audio::registerComponents();
     audio::addGeneratedClips();
+    sequence::registerComponents();
     contrail::registerFlightComponents();
     contrail::registerControlsComponents();
     contrail::registerAdsComponents();
@@ -185,8 +187,12 @@ void Runner::runFrame() {
     for (const auto& feed : feeds) {
         feed(in);
     }
-    world_->runFrame(measured.value_or(def_.frameDelta));
+    const float seconds = measured.value_or(def_.frameDelta);
+    world_->runFrame(seconds);
     ++framesRun_;
+    for (const auto& listener : frameListeners_) {
+        listener(seconds);
+    }
     if (driver_) {
         driver_->presentFrame();
     }

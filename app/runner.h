@@ -116,6 +116,12 @@ class Runner {
     /// Returns whether it held.
     bool runUntil(const std::function<bool()>& condition, double gameSeconds);
 
+    /// Called after every frame with the seconds it lasted (the real ones in a window): what
+    /// follows the frames as they pass, such as a recording of the sound.
+    void addFrameListener(std::function<void(float seconds)> listener) {
+        frameListeners_.push_back(std::move(listener));
+    }
+
     /// The game asked to quit (device().requestQuit(), the window closed, SIGTERM or SIGINT).
     bool quitRequested() const;
 
@@ -143,6 +149,7 @@ class Runner {
     std::unique_ptr<physics::PhysicsWorld> physics_;
     std::unique_ptr<SceneFiles> sceneFiles_;
     std::vector<std::function<void(Input&)>> queued_;
+    std::vector<std::function<void(float)>> frameListeners_;
     FrameDriver* driver_ = nullptr;
     ui::PointerDispatcher* dispatcher_ = nullptr;
     std::uint64_t framesRun_ = 0;

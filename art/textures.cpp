@@ -387,6 +387,46 @@ ImageData crosshairZoomTexture() {
     return image;
 }
 
+// The aircraft at the minimap's centre, nose up (+y), white for tinting.
+ImageData minimapPlaneTexture() {
+    const int n = 64;
+    ImageData image = ImageData::filled(n, n, Color(1.0f, 1.0f, 1.0f, 0.0f));
+    image.wrap = TextureWrap::Clamp;
+    outlined(
+        image,
+        [&](float x, float y, float grow) {
+            // -1..1 across the texture, v up; the outline grows each part by `grow` pixels.
+            const float g = grow * 2.0f / n;
+            // Image rows run from the top of the picture down.
+            const float u = std::abs(x * 2.0f / n - 1.0f), v = 1.0f - y * 2.0f / n;
+            const bool fuselage = u < 0.11f + g && v > -0.78f - g && v < 0.86f + g - u * 1.5f;
+            const bool wing = u < 0.86f + g && std::abs(v - 0.12f + 0.38f * u) < 0.13f + g;
+            const bool tail = u < 0.36f + g && std::abs(v + 0.66f + 0.18f * u) < 0.08f + g;
+            return fuselage || wing || tail ? 1.0f : 0.0f;
+        },
+        Color(1.0f, 1.0f, 1.0f, 1.0f));
+    return image;
+}
+
+// A destination on the minimap: a ring round a dot, white for tinting.
+ImageData minimapMarkerTexture() {
+    const int n = 64;
+    ImageData image = ImageData::filled(n, n, Color(1.0f, 1.0f, 1.0f, 0.0f));
+    image.wrap = TextureWrap::Clamp;
+    const float c = n * 0.5f;
+    outlined(
+        image,
+        [&](float x, float y, float grow) {
+            const float r = std::hypot(x - c, y - c);
+            return std::max(stroke(r - 22.0f, 4.0f + grow), r < 9.0f + grow ? 1.0f : 0.0f);
+        },
+        Color(1.0f, 1.0f, 1.0f, 1.0f));
+    return image;
+}
+
+return image;
+}
+
 ImageData lockTexture() {
     const int n = 128;
     ImageData image = ImageData::filled(n, n, Color(1.0f, 0.0f, 0.0f, 0.0f));
@@ -456,6 +496,8 @@ std::vector<std::pair<std::string, ImageData>> buildTextures() {
     out.emplace_back("hud/crosshair", crosshairTexture());
     out.emplace_back("hud/crosshair_zoom", crosshairZoomTexture());
     out.emplace_back("hud/lock", lockTexture());
+    out.emplace_back("hud/minimap_plane", minimapPlaneTexture());
+    out.emplace_back("hud/minimap_marker", minimapMarkerTexture());
     out.emplace_back("ui/panel", roundedTexture(96, 96, 24.0f, false));
     out.emplace_back("ui/button", roundedTexture(96, 96, 24.0f, true));
     out.emplace_back("ui/round_button", roundedTexture(96, 96, 48.0f, true));

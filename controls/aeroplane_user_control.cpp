@@ -28,16 +28,27 @@ void AeroplaneUserControl4Axis::onCreated() {
     // The flight model first: a HUD reference the scene fills in late must not leave the pilot
     // without an aircraft for good.
     m_Aeroplane = object().component<AeroplaneController>();
+    // An AI pilot flies this one: the player's buttons are not its business.
+    if (m_Aeroplane && m_Aeroplane->aiPilot) {
+        return;
+    }
     buttonscontroller->uppress = false;
     buttonscontroller->uppressRollRight = false;
     buttonscontroller->uppressRollLeft = false;
 }
 
 void AeroplaneUserControl4Axis::onFirstFrame() {
+    // An aircraft of the template flown by its AI pilot must not touch the player's throttle.
+    if (m_Aeroplane && m_Aeroplane->aiPilot) {
+        return;
+    }
     engine::input().virtualInput().setAxis("Vertical", runningLevel().startingThrottle);
 }
 
 void AeroplaneUserControl4Axis::onPhysicsTick() {
+    if (m_Aeroplane && m_Aeroplane->aiPilot) {
+        return;
+    }
     engine::VirtualInput& axes = engine::input().virtualInput();
     float roll = axes.axis("Mouse X");
     float pitch = axes.axis("Mouse Y");

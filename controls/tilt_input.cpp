@@ -21,10 +21,13 @@ constexpr int kMostCalibrationSteps = 400;
 
 }  // namespace
 
+void AxisMapping::describe(engine::RecordBuilder<AxisMapping>& record) {
+    record.field("type", &AxisMapping::type).field("axisName", &AxisMapping::axisName);
+}
+
 void TiltInput::describe(engine::TypeBuilder<TiltInput>& type) {
     using T = TiltInput;
-    type.field("mapping.type", static_cast<MappingType T::*>(&AxisMapping::type))
-        .field("mapping.axisName", static_cast<std::string T::*>(&AxisMapping::axisName))
+    type.field("mapping", &T::mapping)
         .field("tiltAroundAxis", &T::tiltAroundAxis)
         .field("fullTiltAngle", &T::fullTiltAngle)
         .field("centreAngleOffset", &T::centreAngleOffset)
@@ -41,16 +44,16 @@ void TiltInput::onEnabled() {
     // The settings change only in the menu, so reading them when the tilt comes alive is enough.
     sensitivity_ = static_cast<float>(state::tiltSensitivityPercent()) / 100.0f;
     invertedPitch_ = state::pitchInverted();
-    if (mapping().type == MappingType::NamedAxis) {
+    if (mapping.type == MappingType::NamedAxis) {
         // Refused when another control owns the name; that owner keeps the axis, and this
         // source then writes nothing into it.
-        ownsAxis_ = engine::input().virtualInput().registerAxis(mapping().axisName);
+        ownsAxis_ = engine::input().virtualInput().registerAxis(mapping.axisName);
     }
 }
 
 void TiltInput::onDisabled() {
     if (ownsAxis_) {
-        engine::input().virtualInput().unregisterAxis(mapping().axisName);
+        engine::input().virtualInput().unregisterAxis(mapping.axisName);
         ownsAxis_ = false;
     }
 }
@@ -139,10 +142,10 @@ void TiltInput::onFrameTick() {
     engine::VirtualInput& virtualInput = engine::input().virtualInput();
     // The pointer mappings scale by the width on all three coordinates, as they always have.
     const float width = static_cast<float>(engine::device().screenWidth());
-    switch (mapping().type) {
+    switch (mapping.type) {
         case MappingType::NamedAxis:
             if (ownsAxis_) {
-                virtualInput.setAxis(mapping().axisName, value);
+                virtualInput.setAxis(mapping.axisName, value);
             }
             break;
         case MappingType::MousePositionX:

@@ -24,23 +24,18 @@ enum class AxisOptions {
     SidewaysAxis = 1,  ///< tilting its top towards or away from the player: pitch
 };
 
+/// Scenes give it as a record: "mapping": {"type": 0, "axisName": "Mouse X"}.
 struct AxisMapping {
     MappingType type = MappingType::NamedAxis;
     /// The virtual axis of a NamedAxis mapping ("Mouse X" for roll, "Mouse Y" for pitch).
     std::string axisName;
+
+    static void describe(engine::RecordBuilder<AxisMapping>& record);
 };
 
-// The registry names fields by member pointers of the class itself, so the mapping record is a
-// base; mapping() shows it as the record it is, and scenes set "mapping.type" and
-// "mapping.axisName".
-class TiltInput : public TiltSteering, private AxisMapping {
+class TiltInput : public TiltSteering {
   public:
     static void describe(engine::TypeBuilder<TiltInput>& type);
-    // The record's `type` must not hide the behaviour's registered type.
-    using engine::Behaviour::type;
-
-    AxisMapping& mapping() { return *this; }
-    const AxisMapping& mapping() const { return *this; }
 
     /// @name Calibration: the current pose becomes neutral, to within a degree
     /// Before the accelerometer's first sample (a zero reading) the axis reads neutral and the
@@ -54,6 +49,7 @@ class TiltInput : public TiltSteering, private AxisMapping {
     void holdLeftRight() override { isLeftRightEnable = false; }
 
     /// @name Fields
+    AxisMapping mapping;
     AxisOptions tiltAroundAxis = AxisOptions::ForwardAxis;
     /// Degrees of tilt that give a full value of ±1.
     float fullTiltAngle = 25.0f;

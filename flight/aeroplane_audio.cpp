@@ -9,12 +9,20 @@
 
 namespace contrail {
 
+void AdvancedSetttings::describe(engine::RecordBuilder<AdvancedSetttings>& record) {
+    using R = AdvancedSetttings;
+    record.field("engineMinDistance", &R::engineMinDistance)
+        .field("engineMaxDistance", &R::engineMaxDistance)
+        .field("engineDopplerLevel", &R::engineDopplerLevel)
+        .field("engineMasterVolume", &R::engineMasterVolume)
+        .field("windMinDistance", &R::windMinDistance)
+        .field("windMaxDistance", &R::windMaxDistance)
+        .field("windDopplerLevel", &R::windDopplerLevel)
+        .field("windMasterVolume", &R::windMasterVolume);
+}
+
 void AeroplaneAudio::describe(engine::TypeBuilder<AeroplaneAudio>& type) {
     using A = AeroplaneAudio;
-    using R = AdvancedSetttings;
-    // The registry has no record kind: each member is a field of its own, under the record's
-    // name, reached through the base.
-    auto record = [](float R::*member) { return static_cast<float A::*>(member); };
     type.field("m_EngineSound", &A::m_EngineSound)
         .field("m_EngineMinThrottlePitch", &A::m_EngineMinThrottlePitch)
         .field("m_EngineMaxThrottlePitch", &A::m_EngineMaxThrottlePitch)
@@ -23,14 +31,7 @@ void AeroplaneAudio::describe(engine::TypeBuilder<AeroplaneAudio>& type) {
         .field("m_WindBasePitch", &A::m_WindBasePitch)
         .field("m_WindSpeedPitchFactor", &A::m_WindSpeedPitchFactor)
         .field("m_WindMaxSpeedVolume", &A::m_WindMaxSpeedVolume)
-        .field("m_AdvancedSetttings.engineMinDistance", record(&R::engineMinDistance))
-        .field("m_AdvancedSetttings.engineMaxDistance", record(&R::engineMaxDistance))
-        .field("m_AdvancedSetttings.engineDopplerLevel", record(&R::engineDopplerLevel))
-        .field("m_AdvancedSetttings.engineMasterVolume", record(&R::engineMasterVolume))
-        .field("m_AdvancedSetttings.windMinDistance", record(&R::windMinDistance))
-        .field("m_AdvancedSetttings.windMaxDistance", record(&R::windMaxDistance))
-        .field("m_AdvancedSetttings.windDopplerLevel", record(&R::windDopplerLevel))
-        .field("m_AdvancedSetttings.windMasterVolume", record(&R::windMasterVolume))
+        .field("m_AdvancedSetttings", &A::m_AdvancedSetttings)
         .field("m_EngineSoundSource", &A::m_EngineSoundSource)
         .field("m_WindSoundSource", &A::m_WindSoundSource)
         .field("m_Plane", &A::m_Plane)

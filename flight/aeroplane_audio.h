@@ -16,8 +16,8 @@ namespace contrail {
 
 class AeroplaneController;
 
-/// Distances, Doppler levels and master volumes of the two loops. Scenes set them as
-/// fields of AeroplaneAudio named "m_AdvancedSetttings.<name>".
+/// Distances, Doppler levels and master volumes of the two loops. Scenes set them as the record
+/// field "m_AdvancedSetttings": {"engineMinDistance": 50, ...}.
 struct AdvancedSetttings {
     float engineMinDistance = 50.0f;
     float engineMaxDistance = 1000.0f;
@@ -28,11 +28,11 @@ struct AdvancedSetttings {
     float windMaxDistance = 100.0f;
     float windDopplerLevel = 1.0f;
     float windMasterVolume = 0.5f;
+
+    static void describe(engine::RecordBuilder<AdvancedSetttings>& record);
 };
 
-// The record is a base, which m_AdvancedSetttings names: the registry takes member pointers of
-// the class itself, and only a base's members convert to those.
-class AeroplaneAudio : public engine::Behaviour, public AdvancedSetttings {
+class AeroplaneAudio : public engine::Behaviour {
   public:
     static void describe(engine::TypeBuilder<AeroplaneAudio>& type);
 
@@ -52,7 +52,7 @@ class AeroplaneAudio : public engine::Behaviour, public AdvancedSetttings {
     float m_WindSpeedPitchFactor = 0.004f;
     /// Speed at which the wind reaches its full volume.
     float m_WindMaxSpeedVolume = 100.0f;
-    AdvancedSetttings& m_AdvancedSetttings = *this;
+    AdvancedSetttings m_AdvancedSetttings;
     /// The pair made by the last enabling.
     engine::Ref<engine::audio::AudioSource> m_EngineSoundSource;
     engine::Ref<engine::audio::AudioSource> m_WindSoundSource;

@@ -358,7 +358,8 @@ engine::Ref<AeroplaneController> AeroplaneController::instance() {
     Instance.reset();
     for (const engine::Ref<AeroplaneController>& found :
          engine::world().findComponents<AeroplaneController>()) {
-        if (found->isLive()) {
+        // An escort or tanker flown by its AI pilot is never the player's aircraft.
+        if (found->isLive() && !found->aiPilot) {
             Instance = found;
             break;
         }

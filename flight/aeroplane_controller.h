@@ -30,8 +30,8 @@ class AeroplaneController : public engine::Behaviour {
     void Immobilize() { m_Immobilized = true; }
     void Reset() { m_Immobilized = false; }
 
-    /// The first live AeroplaneController of the running world, searched again on every call and
-    /// stored in Instance; empty when there is none.
+    /// The first live AeroplaneController of the running world that no AI pilot flies, searched
+    /// again on every call and stored in Instance; empty when there is none.
     static engine::Ref<AeroplaneController> instance();
     /// The aircraft the last instance() call found.
     static engine::Ref<AeroplaneController> Instance;
@@ -58,6 +58,10 @@ class AeroplaneController : public engine::Behaviour {
 
     /// The aircraft's physics body, taken on the first frame; empty before.
     engine::Ref<engine::physics::Rigidbody> body() const { return m_Rigidbody; }
+
+    /// The AI pilot flying this aircraft, set by it (not a scene field); the player's pilot
+    /// component leaves such an aircraft alone.
+    engine::Ref<engine::Behaviour> aiPilot;
 
     /// @name Fields, in the order scenes list them
     bool isAI = false;

@@ -1,5 +1,6 @@
 #include "flight/flight.h"
 
+#include "flight/aeroplane_ai_control.h"
 #include "flight/aeroplane_audio.h"
 #include "flight/aeroplane_controller.h"
 #include "flight/aeroplane_propeller_animator.h"
@@ -16,6 +17,7 @@ void registerFlightComponents() {
     registry.add<MissionManager>("MissionManager");
     registry.add<FlightHud>("FlightHud");
     registry.add<AeroplaneController>("AeroplaneController");
+    registry.add<AeroplaneAiControl>("AeroplaneAiControl");
     registry.add<LandingGear>("LandingGear");
     registry.add<WheelTrigger>("WheelTrigger");
     registry.add<helpingFunction>("helpingFunction");

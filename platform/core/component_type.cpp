@@ -28,6 +28,8 @@ std::string_view fieldKindName(FieldKind kind) {
             return "list";
         case FieldKind::Event:
             return "event bindings";
+        case FieldKind::Record:
+            return "record";
     }
     return "?";
 }
@@ -61,6 +63,15 @@ void Event::invoke(const FieldValue& value) const {
 
 const FieldInfo* ComponentType::field(std::string_view name) const {
     for (const FieldInfo& info : fields_) {
+        if (info.name == name) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+const RecordField* RecordType::field(std::string_view name) const {
+    for (const RecordField& info : fields_) {
         if (info.name == name) {
             return &info;
         }

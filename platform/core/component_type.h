@@ -1,5 +1,6 @@
 // The component registry: every behaviour class registers its name, a factory, the fields a scene
-// may set and the operations a scene may bind to buttons, once. The scene loader fills fields
+// may set (members, getter-setter properties, and records: plain structs that describe their own
+// fields) and the operations a scene may bind to buttons, once. The scene loader fills fields
 // through it, template copies use it to copy and remap fields, and scripts read fields with it.
 #pragma once
 
@@ -31,20 +32,33 @@ enum class FieldKind {
     Object,     ///< a reference to a scene object, or to a template root
     Component,  ///< a reference to a behaviour of a given registered class (or a subclass)
     List,
-    Event,  ///< operations bound by the scene, called when a control is used
+    Event,   ///< operations bound by the scene, called when a control is used
+    Record,  ///< a plain struct of named fields, described by its own `describe`
 };
 
 std::string_view fieldKindName(FieldKind kind);
 
 struct EventBinding;
+struct RecordEntry;
+
+/// A record's value: some or all of its fields by name. Setting a record from one changes only
+/// the fields it names, so a scene that gives two fields keeps the defaults of the others.
+struct FieldRecord {
+    std::vector<RecordEntry> entries;
+};
 
 /// A field value in neutral form, as the loader, the copier and scripts exchange it.
 struct FieldValue {
     using List = std::vector<FieldValue>;
     using Bindings = std::vector<EventBinding>;
     std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
-                 Ref<Behaviour>, List, Bindings>
+                 Ref<Behaviour>, List, Bindings, FieldRecord>
         data;
+};
+
+struct RecordEntry {
+    std::string name;
+    FieldValue value;
 };
 
 /// One operation a scene binds to an event: a registered method of a behaviour, with a fixed
@@ -72,14 +86,41 @@ class Event {
     std::vector<std::function<void(const FieldValue&)>> listeners_;
 };
 
-struct FieldInfo {
-    std::string name;
+class RecordType;
+
+/// What a field holds, the same for a behaviour's fields and a record's.
+struct FieldShape {
     FieldKind kind = FieldKind::Int;
     FieldKind elementKind = FieldKind::Int;        ///< for lists
     std::type_index componentType = typeid(void);  ///< for component references
+    const RecordType* record = nullptr;            ///< for records and lists of records
+};
+
+struct FieldInfo : FieldShape {
+    std::string name;
     std::function<FieldValue(const Behaviour&)> get;
     /// False when the value has the wrong kind or a component of the wrong class.
     std::function<bool(Behaviour&, const FieldValue&)> set;
+};
+
+/// A field of a record; the accessors take the record's address.
+struct RecordField : FieldShape {
+    std::string name;
+    std::function<FieldValue(const void*)> get;
+    std::function<bool(void*, const FieldValue&)> set;
+};
+
+/// The fields of a plain struct that a behaviour holds as a field (or a list of them).
+class RecordType {
+  public:
+    const std::vector<RecordField>& fields() const { return fields_; }
+    const RecordField* field(std::string_view name) const;
+
+  private:
+    template <typename R>
+    friend class RecordBuilder;
+
+    std::vector<RecordField> fields_;
 };
 
 /// An operation a scene can bind to a button, slider or toggle, with at most one argument.
@@ -115,6 +156,9 @@ class ComponentType {
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
 };
+
+template <typename R>
+class RecordBuilder;
 
 namespace detail {
 template <typename T>
@@ -161,9 +205,84 @@ struct FieldTraits<Event> {
 };
 
 template <typename V>
+struct IsVector : std::false_type {};
+template <typename E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+/// A plain struct with `static void describe(RecordBuilder<V>&)`.
+template <typename V>
+concept IsRecord = requires(RecordBuilder<V>& builder) {
+    V::describe(builder);
+};
+
+template <typename R>
+const RecordType& recordTypeOf();
+
+template <typename V>
+constexpr FieldKind kindOf() {
+    if constexpr (std::is_enum_v<V>) {
+        return FieldKind::Int;
+    } else if constexpr (IsRecord<V>) {
+        return FieldKind::Record;
+    } else {
+        return FieldTraits<V>::kind;
+    }
+}
+
+template <typename V>
+std::type_index componentTypeOf() {
+    if constexpr (!std::is_enum_v<V> && !IsVector<V>::value) {
+        if constexpr (kindOf<V>() == FieldKind::Component) {
+            return typeid(typename V::element_type);
+        }
+    }
+    return typeid(void);
+}
+
+template <typename V>
+const RecordType* recordOf() {
+    if constexpr (IsRecord<V>) {
+        return &recordTypeOf<V>();
+    } else {
+        return nullptr;
+    }
+}
+
+template <typename V>
+FieldShape shapeOf() {
+    FieldShape shape;
+    if constexpr (IsVector<V>::value) {
+        using E = typename V::value_type;
+        shape.kind = FieldKind::List;
+        shape.elementKind = kindOf<E>();
+        shape.componentType = componentTypeOf<E>();
+        shape.record = recordOf<E>();
+    } else {
+        shape.kind = kindOf<V>();
+        shape.componentType = componentTypeOf<V>();
+        shape.record = recordOf<V>();
+    }
+    return shape;
+}
+
+template <typename V>
 FieldValue toFieldValue(const V& value) {
     if constexpr (std::is_enum_v<V>) {
         return FieldValue{static_cast<int>(value)};
+    } else if constexpr (IsVector<V>::value) {
+        using E = typename V::value_type;
+        FieldValue::List list;
+        list.reserve(value.size());
+        for (const E& element : value) {
+            list.push_back(toFieldValue(element));
+        }
+        return FieldValue{std::move(list)};
+    } else if constexpr (IsRecord<V>) {
+        FieldRecord record;
+        for (const RecordField& field : recordTypeOf<V>().fields()) {
+            record.entries.push_back({field.name, field.get(&value)});
+        }
+        return FieldValue{std::move(record)};
     } else if constexpr (std::is_same_v<V, Event>) {
         return FieldValue{value.bindings};
     } else if constexpr (std::is_same_v<V, Ref<SceneObject>>) {
@@ -183,6 +302,40 @@ bool fromFieldValue(const FieldValue& value, V& out) {
             return false;
         }
         out = static_cast<V>(*number);
+        return true;
+    } else if constexpr (IsVector<V>::value) {
+        using E = typename V::value_type;
+        const auto* list = std::get_if<FieldValue::List>(&value.data);
+        if (list == nullptr) {
+            return false;
+        }
+        V converted;
+        converted.reserve(list->size());
+        for (const FieldValue& element : *list) {
+            // Each element starts from its class defaults, whatever the old list held there.
+            E typed{};
+            if (!fromFieldValue(element, typed)) {
+                return false;
+            }
+            converted.push_back(std::move(typed));
+        }
+        out = std::move(converted);
+        return true;
+    } else if constexpr (IsRecord<V>) {
+        const auto* record = std::get_if<FieldRecord>(&value.data);
+        if (record == nullptr) {
+            return false;
+        }
+        // Changed on a copy, so a value that fails half-way leaves the record as it was.
+        V updated = out;
+        const RecordType& type = recordTypeOf<V>();
+        for (const RecordEntry& entry : record->entries) {
+            const RecordField* field = type.field(entry.name);
+            if (field == nullptr || !field->set(&updated, entry.value)) {
+                return false;
+            }
+        }
+        out = std::move(updated);
         return true;
     } else if constexpr (std::is_same_v<V, Event>) {
         const auto* bindings = std::get_if<FieldValue::Bindings>(&value.data);
@@ -243,31 +396,44 @@ bool fromFieldValue(const FieldValue& value, V& out) {
         return true;
     }
 }
-
-template <typename V>
-struct IsVector : std::false_type {};
-template <typename E>
-struct IsVector<std::vector<E>> : std::true_type {};
-
-template <typename V>
-constexpr FieldKind kindOf() {
-    if constexpr (std::is_enum_v<V>) {
-        return FieldKind::Int;
-    } else {
-        return FieldTraits<V>::kind;
-    }
-}
-
-template <typename V>
-std::type_index componentTypeOf() {
-    if constexpr (!std::is_enum_v<V> && !IsVector<V>::value) {
-        if constexpr (kindOf<V>() == FieldKind::Component) {
-            return typeid(typename V::element_type);
-        }
-    }
-    return typeid(void);
-}
 }  // namespace detail
+
+/// Fills a RecordType; used inside a record's `static void describe(RecordBuilder<R>&)`.
+/// A record field may be of any kind a behaviour's field may be, records included.
+template <typename R>
+class RecordBuilder {
+  public:
+    explicit RecordBuilder(RecordType& type) : type_(type) {}
+
+    template <typename V>
+    RecordBuilder& field(std::string name, V R::*member) {
+        RecordField info;
+        static_cast<FieldShape&>(info) = detail::shapeOf<V>();
+        info.name = std::move(name);
+        info.get = [member](const void* self) {
+            return detail::toFieldValue(static_cast<const R*>(self)->*member);
+        };
+        info.set = [member](void* self, const FieldValue& value) {
+            return detail::fromFieldValue(value, static_cast<R*>(self)->*member);
+        };
+        type_.fields_.push_back(std::move(info));
+        return *this;
+    }
+
+  private:
+    RecordType& type_;
+};
+
+template <typename R>
+const RecordType& detail::recordTypeOf() {
+    static const RecordType type = [] {
+        RecordType made;
+        RecordBuilder<R> builder(made);
+        R::describe(builder);
+        return made;
+    }();
+    return type;
+}
 
 /// Fills a ComponentType; used inside a class's `describe` function.
 template <typename T>
@@ -276,51 +442,47 @@ class TypeBuilder {
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
     /// Registers a member as a field the scene may set. Supported: bool, int, float, enums,
-    /// std::string, Vec2, Vec3, Vec4, Ref<SceneObject>, Ref<Behaviour subclass>, and
-    /// std::vector of any of these.
+    /// std::string, Vec2, Vec3, Vec4, Ref<SceneObject>, Ref<Behaviour subclass>, Event,
+    /// records (structs with a RecordBuilder `describe`), and std::vector of any of these.
     template <typename V>
     TypeBuilder& field(std::string name, V T::*member) {
         FieldInfo info;
+        static_cast<FieldShape&>(info) = detail::shapeOf<V>();
         info.name = std::move(name);
-        if constexpr (detail::IsVector<V>::value) {
-            using E = typename V::value_type;
-            info.kind = FieldKind::List;
-            info.elementKind = detail::kindOf<E>();
-            info.componentType = detail::componentTypeOf<E>();
-            info.get = [member](const Behaviour& self) {
-                FieldValue::List list;
-                for (const E& element : static_cast<const T&>(self).*member) {
-                    list.push_back(detail::toFieldValue(element));
-                }
-                return FieldValue{std::move(list)};
-            };
-            info.set = [member](Behaviour& self, const FieldValue& value) {
-                const auto* list = std::get_if<FieldValue::List>(&value.data);
-                if (list == nullptr) {
-                    return false;
-                }
-                V converted;
-                converted.reserve(list->size());
-                for (const FieldValue& element : *list) {
-                    E typed{};
-                    if (!detail::fromFieldValue(element, typed)) {
-                        return false;
-                    }
-                    converted.push_back(std::move(typed));
-                }
-                static_cast<T&>(self).*member = std::move(converted);
-                return true;
-            };
-        } else {
-            info.kind = detail::kindOf<V>();
-            info.componentType = detail::componentTypeOf<V>();
-            info.get = [member](const Behaviour& self) {
-                return detail::toFieldValue(static_cast<const T&>(self).*member);
-            };
-            info.set = [member](Behaviour& self, const FieldValue& value) {
-                return detail::fromFieldValue(value, static_cast<T&>(self).*member);
-            };
-        }
+        info.get = [member](const Behaviour& self) {
+            return detail::toFieldValue(static_cast<const T&>(self).*member);
+        };
+        info.set = [member](Behaviour& self, const FieldValue& value) {
+            return detail::fromFieldValue(value, static_cast<T&>(self).*member);
+        };
+        type_.fields_.push_back(std::move(info));
+        return *this;
+    }
+
+    /// Registers a field reached through a getter and a setter of the class (or a base), for
+    /// values the class keeps in its own form or must react to. The setter receives the whole
+    /// value: a record the scene gives in part is the getter's value with those parts changed.
+    template <typename G, typename S, typename C1, typename C2>
+    TypeBuilder& property(std::string name, G (C1::*getter)() const, void (C2::*setter)(S)) {
+        using V = std::remove_cvref_t<G>;
+        static_assert(std::is_same_v<V, std::remove_cvref_t<S>>,
+                      "the getter and the setter must agree on the value's type");
+        static_assert(std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>);
+        FieldInfo info;
+        static_cast<FieldShape&>(info) = detail::shapeOf<V>();
+        info.name = std::move(name);
+        info.get = [getter](const Behaviour& self) {
+            return detail::toFieldValue<V>((static_cast<const T&>(self).*getter)());
+        };
+        info.set = [getter, setter](Behaviour& self, const FieldValue& value) {
+            T& owner = static_cast<T&>(self);
+            V current = (owner.*getter)();
+            if (!detail::fromFieldValue(value, current)) {
+                return false;
+            }
+            (owner.*setter)(std::move(current));
+            return true;
+        };
         type_.fields_.push_back(std::move(info));
         return *this;
     }

@@ -567,6 +567,10 @@ void remap(FieldValue& value, const CopyMap& copies) {
         for (FieldValue& element : *list) {
             remap(element, copies);
         }
+    } else if (auto* record = std::get_if<FieldRecord>(&value.data)) {
+        for (RecordEntry& entry : record->entries) {
+            remap(entry.value, copies);
+        }
     } else if (auto* bindings = std::get_if<FieldValue::Bindings>(&value.data)) {
         for (EventBinding& binding : *bindings) {
             FieldValue target{binding.target};

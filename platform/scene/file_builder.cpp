@@ -102,6 +102,8 @@ std::string expectation(FieldKind kind) {
             return "a list";
         case FieldKind::Event:
             return "a list of event bindings";
+        case FieldKind::Record:
+            return "a record {\"field\": value, ...}";
     }
     return "?";
 }
@@ -649,27 +651,9 @@ Result<void> FileBuilder::fillOne(const PendingFields& pending) {
             return fail(pointer, fmt::format("class {} has no field {}", pending.type->name(),
                                              excerpt(it.key())));
         }
-        Result<FieldValue> value = FieldValue{};
-        if (field->kind == FieldKind::List) {
-            if (!it.value().is_array()) {
-                return fail(pointer, fmt::format("expected a list, got {}", describe(it.value())));
-            }
-            FieldValue::List list;
-            list.reserve(it.value().size());
-            for (std::size_t i = 0; i < it.value().size(); ++i) {
-                Result<FieldValue> element = convert(field->elementKind, field->componentType,
-                                                     it.value()[i], child(pointer, i));
-                if (!element) {
-                    return Error{element.error()};
-                }
-                list.push_back(std::move(element.value()));
-            }
-            value = FieldValue{std::move(list)};
-        } else {
-            value = convert(field->kind, field->componentType, it.value(), pointer);
-            if (!value) {
-                return Error{value.error()};
-            }
+        Result<FieldValue> value = convertField(*field, it.value(), pointer);
+        if (!value) {
+            return Error{value.error()};
         }
         if (!field->set(*pending.component, value.value())) {
             return fail(pointer, fmt::format("the value does not fit field {} of class {}",
@@ -679,8 +663,53 @@ Result<void> FileBuilder::fillOne(const PendingFields& pending) {
     return {};
 }
 
+Result<FieldValue> FileBuilder::convertField(const FieldShape& shape, const Json& value,
+                                             const std::string& pointer) {
+    if (shape.kind != FieldKind::List) {
+        return convert(shape.kind, shape.componentType, shape.record, value, pointer);
+    }
+    if (!value.is_array()) {
+        return fail(pointer, fmt::format("expected a list, got {}", describe(value)));
+    }
+    FieldValue::List list;
+    list.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        Result<FieldValue> element = convert(shape.elementKind, shape.componentType, shape.record,
+                                             value[i], child(pointer, i));
+        if (!element) {
+            return Error{element.error()};
+        }
+        list.push_back(std::move(element.value()));
+    }
+    return FieldValue{std::move(list)};
+}
+
+Result<FieldValue> FileBuilder::record(const RecordType& type, const Json& value,
+                                       const std::string& pointer) {
+    if (!value.is_object()) {
+        return fail(pointer, fmt::format("expected {}, got {}", expectation(FieldKind::Record),
+                                         describe(value)));
+    }
+    // Only the fields the file names: the others keep the record's defaults.
+    FieldRecord result;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const std::string at = child(pointer, it.key());
+        const RecordField* field = type.field(it.key());
+        if (field == nullptr) {
+            return fail(at, fmt::format("the record has no field {}", excerpt(it.key())));
+        }
+        Result<FieldValue> converted = convertField(*field, it.value(), at);
+        if (!converted) {
+            return Error{converted.error()};
+        }
+        result.entries.push_back({it.key(), std::move(converted.value())});
+    }
+    return FieldValue{std::move(result)};
+}
+
 Result<FieldValue> FileBuilder::convert(FieldKind kind, std::type_index componentType,
-                                        const Json& value, const std::string& pointer) {
+                                        const RecordType* recordType, const Json& value,
+                                        const std::string& pointer) {
     auto mismatch = [&] {
         return fail(pointer,
                     fmt::format("expected {}, got {}", expectation(kind), describe(value)));
@@ -736,10 +765,15 @@ Result<FieldValue> FileBuilder::convert(FieldKind kind, std::type_index componen
         case FieldKind::Component:
             return componentReference(componentType, value, pointer);
         case FieldKind::List:
-            // Lists are converted element by element by fillOne; a list of lists has no field.
+            // Lists are converted element by element by convertField; no field is a list of lists.
             return mismatch();
         case FieldKind::Event:
             return bindings(value, pointer);
+        case FieldKind::Record:
+            if (recordType == nullptr) {
+                return mismatch();
+            }
+            return record(*recordType, value, pointer);
     }
     return mismatch();
 }
@@ -1059,7 +1093,8 @@ Result<FieldValue> FileBuilder::bindings(const Json& value, const std::string& p
                                                          binding.method, describe(*argument)));
             }
             // Shared with fields, so argument numbers obey the same range rules.
-            Result<FieldValue> converted = convert(kind, typeid(void), *argument, argumentPointer);
+            Result<FieldValue> converted =
+                convert(kind, typeid(void), nullptr, *argument, argumentPointer);
             if (!converted) {
                 return Error{converted.error()};
             }

@@ -75,8 +75,14 @@ class FileBuilder {
     Result<void> fillOne(const PendingFields& pending);
 
     /// @name Values
-    Result<FieldValue> convert(FieldKind kind, std::type_index componentType, const Json& value,
+    /// A field's whole value: a list element by element, else as convert does.
+    Result<FieldValue> convertField(const FieldShape& shape, const Json& value,
+                                    const std::string& pointer);
+    Result<FieldValue> convert(FieldKind kind, std::type_index componentType,
+                               const RecordType* recordType, const Json& value,
                                const std::string& pointer);
+    Result<FieldValue> record(const RecordType& type, const Json& value,
+                              const std::string& pointer);
     Result<int> integer(const Json& value, const std::string& pointer) const;
     Result<float> number(const Json& value, const std::string& pointer) const;
     Result<Vec3> vector3(const Json& value, const std::string& pointer) const;

@@ -21,6 +21,8 @@ void registerComponents() {
     registry.add<KeyShortcut>("KeyShortcut");
     registry.add<TouchAxisButton>("TouchAxisButton");
     registry.add<TouchButton>("TouchButton");
+    registry.add<MinimapMarker>("MinimapMarker");
+    registry.add<Minimap>("Minimap");
 }
 
 }  // namespace engine::ui

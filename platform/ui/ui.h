@@ -8,6 +8,7 @@
 #include "platform/ui/immediate.h"
 #include "platform/ui/key_shortcut.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/minimap.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/tween.h"

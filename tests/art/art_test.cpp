@@ -143,6 +143,8 @@ TEST_F(Art, EveryDocumentedNameIsRegisteredWithoutErrors) {
                                   "fx/speed_streak",
                                   "hud/crosshair",
                                   "hud/lock",
+                                  "hud/minimap_plane",
+                                  "hud/minimap_marker",
                                   "ui/panel",
                                   "ui/button",
                                   "ui/round_button"};

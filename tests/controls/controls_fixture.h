@@ -138,7 +138,7 @@ class ControlsWorld : public ::testing::Test {
         auto made = SceneObject::create(name);
         made->setParent(&parent, false);
         Ref<TiltInput> tilt = made->addComponent<TiltInput>();
-        tilt->mapping() = {MappingType::NamedAxis, axisName};
+        tilt->mapping = {MappingType::NamedAxis, axisName};
         tilt->tiltAroundAxis = about;
         return tilt;
     }

@@ -31,10 +31,10 @@ constexpr std::string_view kFlightScene = R"({"objects": [
       {"class": "InputAxisScrollbar", "id": "scrollbar",
        "fields": {"axis": "Vertical", "speedSlider": "Canvas/Throttle"}}]},
     {"name": "TiltSteerInputV", "components": [{"class": "TiltInput", "fields": {
-      "mapping.type": 0, "mapping.axisName": "Mouse Y", "tiltAroundAxis": 1,
+      "mapping": {"type": 0, "axisName": "Mouse Y"}, "tiltAroundAxis": 1,
       "fullTiltAngle": 25}}]},
     {"name": "TiltSteerInputH", "components": [{"class": "TiltInput", "fields": {
-      "mapping.type": 0, "mapping.axisName": "Mouse X", "tiltAroundAxis": 0}}]}]},
+      "mapping": {"type": 0, "axisName": "Mouse X"}, "tiltAroundAxis": 0}}]}]},
   {"name": "Aircraft", "tag": "Player", "components": [
     {"class": "Rigidbody", "fields": {"useGravity": false}},
     {"class": "BoxCollider"},
@@ -60,7 +60,7 @@ TEST_F(SceneTest, TestFlightSceneLoadsAndFliesByItsNames) {
 
     auto plane = world.findComponent<AeroplaneController>();
     auto tiltV = world.findByName("TiltSteerInputV")->component<TiltInput>();
-    EXPECT_EQ(tiltV->mapping().axisName, "Mouse Y");
+    EXPECT_EQ(tiltV->mapping.axisName, "Mouse Y");
     EXPECT_EQ(tiltV->tiltAroundAxis, AxisOptions::SidewaysAxis);
     EXPECT_EQ(world.findComponent<PlaneCamera>()->m_Target, world.findByName("Followcam"));
 

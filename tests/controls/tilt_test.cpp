@@ -15,7 +15,7 @@ class TiltTest : public ControlsWorld {
                              const std::string& axisName = "Mouse Y") {
         auto holder = SceneObject::create("Tilt");
         Ref<TiltInput> tilt = holder->addComponent<TiltInput>();
-        tilt->mapping() = {type, axisName};
+        tilt->mapping = {type, axisName};
         tilt->tiltAroundAxis = about;
         world.add(holder);
         return tilt;

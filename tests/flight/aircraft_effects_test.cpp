@@ -30,9 +30,10 @@ TEST_F(AircraftEffects, EngineAndWindLoopsFollowPowerAndSpeed) {
         // The scene form of the settings record.
         const engine::ComponentType* type = engine::componentRegistry().find("AeroplaneAudio");
         ASSERT_NE(type, nullptr);
-        const engine::FieldInfo* field = type->field("m_AdvancedSetttings.engineMinDistance");
+        const engine::FieldInfo* field = type->field("m_AdvancedSetttings");
         ASSERT_NE(field, nullptr);
-        ASSERT_TRUE(field->set(*made, engine::FieldValue{75.0f}));
+        engine::FieldRecord part{{{"engineMinDistance", engine::FieldValue{75.0f}}}};
+        ASSERT_TRUE(field->set(*made, engine::FieldValue{part}));
         audio = Ref<AeroplaneAudio>(made);
         a.object->addBehaviour(made);
     });

@@ -43,8 +43,8 @@ constexpr std::string_view kTestFlight = R"({"objects": [
       "runwayLanding": "Runway"}},
     {"class": "AeroplaneAudio", "fields": {
       "m_EngineSound": "engine_prop", "m_WindSound": "wind", "m_WindMaxSpeedVolume": 120,
-      "m_AdvancedSetttings.engineMaxDistance": 800, "m_AdvancedSetttings.windMinDistance": 12,
-      "m_AdvancedSetttings.windMasterVolume": 0.4}},
+      "m_AdvancedSetttings": {"engineMaxDistance": 800, "windMinDistance": 12,
+                              "windMasterVolume": 0.4}}},
     {"class": "TestPilot", "fields": {"plane": "Trainer"}},
     {"class": "AeroplanePropellerAnimator", "fields": {
       "m_PropellorModel": "Trainer/Prop", "m_PropellorBlur": "Trainer/Prop Blur",

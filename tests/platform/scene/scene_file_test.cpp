@@ -149,6 +149,62 @@ TEST_F(SceneFileTest, FillsFieldsOfEveryKind) {
     EXPECT_FLOAT_EQ(untouched.speed, 1.5f);
 }
 
+TEST_F(SceneFileTest, RecordsAndListsOfRecordsKeepTheDefaultsOfFieldsNotGiven) {
+    Roots roots = parse(R"json({"objects": [
+        {"name": "Gate", "id": "gate"},
+        {"name": "Plane", "components": [{"class": "Probe", "fields": {
+            "route": {"name": "north", "start": {"speed": 4},
+                      "legs": [{"point": [1, 2, 3], "marker": "#gate"}, {}]},
+            "legs": [{"speed": 0.5}],
+            "starts": [{"position": [0, 2, -10], "rotation": [0, 90, 0]}, {}]}}]},
+        {"name": "Untouched", "components": [{"class": "Probe"}]}
+    ]})json");
+    ASSERT_EQ(roots.size(), 3u);
+    const Probe& probe = *roots[1]->component<Probe>();
+    EXPECT_EQ(probe.route.name, "north");
+    EXPECT_EQ(probe.route.start.point, Vec3(0.0f));
+    EXPECT_FLOAT_EQ(probe.route.start.speed, 4.0f);
+    ASSERT_EQ(probe.route.legs.size(), 2u);
+    EXPECT_EQ(probe.route.legs[0].point, Vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(probe.route.legs[0].speed, 10.0f);
+    EXPECT_EQ(probe.route.legs[0].marker.get(), roots[0].get());
+    EXPECT_FALSE(probe.route.legs[1].marker.wasSet());
+    ASSERT_EQ(probe.legs.size(), 1u);
+    EXPECT_FLOAT_EQ(probe.legs[0].speed, 0.5f);
+    EXPECT_EQ(roots[2]->component<Probe>()->route.name, "unnamed");
+    ASSERT_EQ(probe.starts.size(), 2u);
+    auto placed = SceneObject::create();
+    probe.starts[0].applyTo(placed->placement());
+    EXPECT_EQ(placed->placement().position(), Vec3(0, 2, -10));
+    EXPECT_NEAR(placed->placement().forward().x, 1.0f, 1e-5f) << "heading 90 faces +x";
+    EXPECT_EQ(probe.starts[1].position, Vec3(0.0f));
+
+    // The registry shows a record as all its fields, and takes it back in part.
+    const FieldInfo* route = componentRegistry().find("Probe")->field("route");
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->kind, FieldKind::Record);
+    const FieldValue value = route->get(probe);
+    const auto& whole = std::get<FieldRecord>(value.data);
+    ASSERT_EQ(whole.entries.size(), 3u);
+    EXPECT_EQ(whole.entries[0].name, "name");
+    Probe& other = *roots[2]->component<Probe>();
+    ASSERT_TRUE(route->set(other, route->get(probe)));
+    EXPECT_EQ(other.route.legs.at(0).marker.get(), roots[0].get());
+    EXPECT_FALSE(route->set(other, FieldValue{FieldRecord{{{"name", FieldValue{3}}}}}));
+    EXPECT_EQ(other.route.name, "north") << "a value that does not fit changes nothing";
+}
+
+TEST_F(SceneFileTest, PropertiesGoThroughTheirSetters) {
+    Roots roots = parse(R"json({"objects": [{"name": "Plane", "components": [{"class": "Probe",
+        "fields": {"heading": -90, "plan": {"start": {"speed": 2}}}}]}]})json");
+    ASSERT_EQ(roots.size(), 1u);
+    const Probe& probe = *roots[0]->component<Probe>();
+    EXPECT_FLOAT_EQ(probe.heading(), 270.0f);
+    EXPECT_EQ(probe.planChanges, 1);
+    EXPECT_FLOAT_EQ(probe.route.start.speed, 2.0f);
+    EXPECT_EQ(probe.route.name, "unnamed") << "the setter got the getter's record, changed in part";
+}
+
 TEST_F(SceneFileTest, ColoursAndNumbersInTheirOtherForms) {
     struct Case {
         const char* fields;

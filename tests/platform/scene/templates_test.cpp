@@ -15,11 +15,13 @@ namespace {
 using testing::Probe;
 using testing::Receiver;
 
-// A turret whose probe aims at its own barrel, whose receiver points back at the turret.
+// A turret whose probe aims at its own barrel (also from inside records), whose receiver points
+// back at the turret.
 constexpr const char* kTurret = R"json({"root": {
     "name": "Turret", "tag": "Enemy", "placement": {"position": [0, 1, 0]},
     "components": [{"class": "Probe", "fields": {
         "label": "gun", "target": "Turret/Barrel", "receiver": "Turret/Barrel",
+        "route": {"start": {"marker": "Turret/Barrel"}, "legs": [{"marker": "Turret"}]},
         "onPress": [{"target": {"object": "Turret/Barrel", "class": "Receiver"},
                      "method": "hit"}]}}],
     "children": [{"name": "Barrel", "components": [{"class": "Receiver",
@@ -41,6 +43,9 @@ class TemplatesTest : public ::testing::Test {
         EXPECT_EQ(probe.target.get(), barrel);
         EXPECT_EQ(probe.receiver.get(), barrel->component<Receiver>().get());
         EXPECT_EQ(barrel->component<Receiver>()->home.get(), &copy);
+        EXPECT_EQ(probe.route.start.marker.get(), barrel);
+        ASSERT_EQ(probe.route.legs.size(), 1u);
+        EXPECT_EQ(probe.route.legs[0].marker.get(), &copy);
         ASSERT_EQ(probe.onPress.bindings.size(), 1u);
         EXPECT_EQ(probe.onPress.bindings[0].target.get(), barrel->component<Receiver>().get());
     }

@@ -1,12 +1,15 @@
 // Component classes that exist only for the scene loader's tests and fuzzer: one field of every
-// kind the registry knows, a class with operations of every argument type, and a subclass.
+// kind the registry knows (records nested in records included), a class with operations of every
+// argument type, and a subclass.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component_type.h"
+#include "platform/core/pose.h"
 
 namespace engine::scene::testing {
 
@@ -42,6 +45,31 @@ class LoudReceiver : public Receiver {
     static void describe(TypeBuilder<LoudReceiver>& type) { type.inherit<Receiver>(); }
 };
 
+/// A record holding a reference, so copies must remap inside records too.
+struct Leg {
+    Vec3 point{0.0f};
+    float speed = 10.0f;
+    Ref<SceneObject> marker;
+
+    static void describe(RecordBuilder<Leg>& record) {
+        record.field("point", &Leg::point)
+            .field("speed", &Leg::speed)
+            .field("marker", &Leg::marker);
+    }
+};
+
+struct Route {
+    std::string name = "unnamed";
+    Leg start;
+    std::vector<Leg> legs;
+
+    static void describe(RecordBuilder<Route>& record) {
+        record.field("name", &Route::name)
+            .field("start", &Route::start)
+            .field("legs", &Route::legs);
+    }
+};
+
 class Probe : public Behaviour {
   public:
     bool flag = false;
@@ -62,6 +90,21 @@ class Probe : public Behaviour {
     std::vector<Ref<SceneObject>> waypoints;
     std::vector<Ref<Receiver>> receivers;
     Event onPress;
+    Route route;
+    std::vector<Leg> legs;
+    std::vector<Pose> starts;
+
+    /// Kept within [0, 360) by its setter; a scene reaches it as the property "heading".
+    float heading() const { return heading_; }
+    void setHeading(float degrees) {
+        heading_ = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
+    }
+    const Route& plan() const { return route; }
+    void setPlan(const Route& value) {
+        route = value;
+        ++planChanges;
+    }
+    int planChanges = 0;
 
     static void describe(TypeBuilder<Probe>& type) {
         type.field("flag", &Probe::flag)
@@ -81,8 +124,16 @@ class Probe : public Behaviour {
             .field("points", &Probe::points)
             .field("waypoints", &Probe::waypoints)
             .field("receivers", &Probe::receivers)
-            .field("onPress", &Probe::onPress);
+            .field("onPress", &Probe::onPress)
+            .field("route", &Probe::route)
+            .field("legs", &Probe::legs)
+            .field("starts", &Probe::starts)
+            .property("heading", &Probe::heading, &Probe::setHeading)
+            .property("plan", &Probe::plan, &Probe::setPlan);
     }
+
+  private:
+    float heading_ = 0.0f;
 };
 
 inline void registerTestComponents() {
