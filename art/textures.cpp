@@ -424,9 +424,6 @@ ImageData minimapMarkerTexture() {
     return image;
 }
 
-return image;
-}
-
 ImageData lockTexture() {
     const int n = 128;
     ImageData image = ImageData::filled(n, n, Color(1.0f, 0.0f, 0.0f, 0.0f));
