@@ -92,8 +92,8 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
         // As the lesson's hand shows: a first push of the slider reveals the pitch buttons.
         runner.runFor(0.5);
         ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, 50.0f}).ok());
-        ASSERT_TRUE(pilot.takeOffAndClimb(110.0f, 120.0)) << pilot.log().summary();
-        EXPECT_TRUE(pilot.cruise(125.0f, 180.0, completed)) << pilot.log().summary();
+        ASSERT_TRUE(pilot.takeOffAndClimb(200.0f, 120.0)) << pilot.log().summary();
+        EXPECT_TRUE(pilot.cruise(250.0f, 180.0, completed)) << pilot.log().summary();
     } else if (row.start == levels::StartKind::EngineRunning) {
         // The slider shows full throttle; a nudge, as a player gives it, sets the engine going.
         ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());

@@ -48,13 +48,14 @@ struct Course {
     Spot destinationSize;
 };
 
-// The flying lesson: four rings straight out from the runway, then a gate in the air.
+// The flying lesson: four rings straight out from the runway along the trainer's own climb at
+// full throttle, then a gate in the air.
 Course lessonCourse() {
     return {kRunwayStart,
             0.0f,
-            {{0, 35, 300}, {0, 70, 1100}, {0, 100, 1900}, {0, 120, 2700}},
-            {0, 125, 3500},
-            {260, 160, 60}};
+            {{0, 90, 300}, {0, 140, 1100}, {0, 190, 1900}, {0, 230, 2600}},
+            {0, 250, 3400},
+            {300, 200, 60}};
 }
 
 // Take-off, a right-hand circuit through the rings and a landing on the runway it left. `wide`
@@ -322,7 +323,7 @@ Json hudPart(const Json& testCanvas) {
     // Mission texts, top right.
     children.push_back(object(
         "Mission",
-        Json::array({rect(vec2(1, 1), vec2(1, 1), vec2(1, 1), vec2(-24, -24), vec2(250, 128)),
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
                      image("#0e3358c8")}),
         Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
                      textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
@@ -331,7 +332,7 @@ Json hudPart(const Json& testCanvas) {
     children.push_back(object(
         "Attitude",
         Json::array(
-            {rect(vec2(0.5f, 1), vec2(0.5f, 1), vec2(0.5f, 1), vec2(0, -92), vec2(120, 120)),
+            {rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(84, -236), vec2(120, 120)),
              image("#0e3358a0", "ui/circle")}),
         Json::array(
             {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
@@ -352,11 +353,11 @@ Json hudPart(const Json& testCanvas) {
              "Hint", Json::array({box(0, 0.5f, -30, 0, 40, 40), image("#ffd860", "ui/circle")})))});
     children.push_back(std::move(speed));
     children.push_back(
-        button("Pause", box(1, 1, -310, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
+        button("Pause", box(1, 1, -56, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
     children.push_back(
-        button("MusicOn", box(1, 1, -380, -56, 64, 64), "M", call("musicOff"), "#3a7bd5e8"));
+        button("MusicOn", box(1, 1, -170, -56, 140, 64), "MUSIC", call("musicOff"), "#3a7bd5e8"));
     children.push_back(inactive(
-        button("MusicOff", box(1, 1, -380, -56, 64, 64), "m", call("musicOn"), "#777777e8")));
+        button("MusicOff", box(1, 1, -170, -56, 140, 64), "MUSIC OFF", call("musicOn"), "#777777e8")));
     children.push_back(inactive(object(
         "SmallInstruction", Json::array({box(0.5f, 1, 0, -250, 760, 90), image("#000000a0")}),
         Json::array({textObject("Text", fill(), "", 28)}))));
@@ -366,9 +367,9 @@ Json hudPart(const Json& testCanvas) {
             hint, Json::array({box(1, 0.5f, -150, 0, 44, 44), image("#ffd860", "ui/circle")}))));
     }
     children.push_back(
-        inactive(textObject("Praise", box(0.5f, 0.5f, 0, 170, 400, 60), "", 44, "#ffd860")));
+        inactive(textObject("Praise", box(0.5f, 0.5f, 0, 200, 400, 60), "", 44, "#ffd860")));
     children.push_back(
-        inactive(textObject("Bonus", box(0.5f, 0.5f, 0, 120, 400, 50), "", 36, "#ffffff")));
+        inactive(textObject("Bonus", box(0.5f, 0.5f, 0, 150, 400, 50), "", 36, "#ffffff")));
     return hud;
 }
 
@@ -483,17 +484,23 @@ Json levelPart(int level) {
     }
     const Spot& d = course.destination;
     const Spot& s = course.destinationSize;
+    // A big green ring the player sees from afar: filling a gate in the air, or standing over
+    // the runway's touchdown zone.
+    const bool inTheAir = s.y > 50.0f;
+    Json marker = placed(
+        object("Marker", Json::array({component("DestinationMarker"),
+                                      component("MeshRenderer",
+                                                {{"mesh", "scenery/ring_passed"},
+                                                 {"mainTexture", "fx/ring_glow_passed"},
+                                                 {"castShadows", false}})})),
+        {0, inTheAir ? 0.0f : 40.0f, inTheAir ? 0.0f : 300.0f});
+    const float markerScale = inTheAir ? 8.0f : 2.5f;
+    marker["placement"]["scale"] = vec(markerScale, markerScale, markerScale);
     Json destination = object(
         "Destination",
         Json::array({component("BoxCollider", {{"isTrigger", true}, {"size", vec(s.x, s.y, s.z)}}),
                      component("Triggers")}),
-        Json::array({placed(
-            object("Marker",
-                   Json::array({component("DestinationMarker"),
-                                component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
-                                                           {"mainTexture", "fx/ring_glow_passed"},
-                                                           {"castShadows", false}})})),
-            {0, s.y / 2.0f + 12.0f, 0})}));
+        Json::array({std::move(marker)}));
     children.push_back(placed(std::move(destination), d));
     return container;
 }
