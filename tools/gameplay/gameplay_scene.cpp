@@ -321,19 +321,18 @@ Json hudPart(const Json& testCanvas) {
     }
     Json& children = hud["children"];
     // Mission texts, top right.
-    children.push_back(object(
-        "Mission",
-        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
-                     image("#0e3358c8")}),
-        Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
-                     textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
-                     textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
+    children.push_back(
+        object("Mission",
+               Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
+                            image("#0e3358c8")}),
+               Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
+                            textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
+                            textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
     // Attitude indicator under the instruments.
     children.push_back(object(
         "Attitude",
-        Json::array(
-            {rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(84, -236), vec2(120, 120)),
-             image("#0e3358a0", "ui/circle")}),
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(84, -236), vec2(120, 120)),
+                     image("#0e3358a0", "ui/circle")}),
         Json::array(
             {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
              object("Roll", Json::array({box(0.5f, 0.5f, 0, 0, 110, 3), image("#ffd860", "")}))})));
@@ -356,8 +355,8 @@ Json hudPart(const Json& testCanvas) {
         button("Pause", box(1, 1, -56, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
     children.push_back(
         button("MusicOn", box(1, 1, -170, -56, 140, 64), "MUSIC", call("musicOff"), "#3a7bd5e8"));
-    children.push_back(inactive(
-        button("MusicOff", box(1, 1, -170, -56, 140, 64), "MUSIC OFF", call("musicOn"), "#777777e8")));
+    children.push_back(inactive(button("MusicOff", box(1, 1, -170, -56, 140, 64), "MUSIC OFF",
+                                       call("musicOn"), "#777777e8")));
     children.push_back(inactive(object(
         "SmallInstruction", Json::array({box(0.5f, 1, 0, -250, 760, 90), image("#000000a0")}),
         Json::array({textObject("Text", fill(), "", 28)}))));
@@ -488,11 +487,11 @@ Json levelPart(int level) {
     // the runway's touchdown zone.
     const bool inTheAir = s.y > 50.0f;
     Json marker = placed(
-        object("Marker", Json::array({component("DestinationMarker"),
-                                      component("MeshRenderer",
-                                                {{"mesh", "scenery/ring_passed"},
-                                                 {"mainTexture", "fx/ring_glow_passed"},
-                                                 {"castShadows", false}})})),
+        object("Marker",
+               Json::array({component("DestinationMarker"),
+                            component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
+                                                       {"mainTexture", "fx/ring_glow_passed"},
+                                                       {"castShadows", false}})})),
         {0, inTheAir ? 0.0f : 40.0f, inTheAir ? 0.0f : 300.0f});
     const float markerScale = inTheAir ? 8.0f : 2.5f;
     marker["placement"]["scale"] = vec(markerScale, markerScale, markerScale);
