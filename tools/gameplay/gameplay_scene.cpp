@@ -290,6 +290,28 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
     }
     (*detector)["children"] = Json::array(
         {cutSceneCamera("CutScene1", -26, 7, 34), cutSceneCamera("CutScene2", 22, 4, -30)});
+    if (index == 1) {
+        // The airliner carries the engine fire of its passenger flight and the camera that shows
+        // it, beside the right wing's engine.
+        Json fire = object("EngineFire",
+                           Json::array({component("ParticleEffect", {{"emissionRate", 90},
+                                                                     {"lifetime", 1.2},
+                                                                     {"startSpeed", 3},
+                                                                     {"startSize", 2.2},
+                                                                     {"endSizeFactor", 3},
+                                                                     {"startColor", "#ff8a20"},
+                                                                     {"endColor", "#30303000"},
+                                                                     {"shape", 0},
+                                                                     {"coneAngle", 20},
+                                                                     {"radius", 0.6},
+                                                                     {"gravity", -0.3},
+                                                                     {"blend", 2},
+                                                                     {"seed", 11}})}));
+        root["children"].push_back(inactive(placed(std::move(fire), {8, -1.5f, 0}, 180.0f)));
+        Json fireCamera = cutSceneCamera("FireCamera", 22, 5, -14);
+        fireCamera["placement"]["position"] = vec(30, 3.5f, -14);
+        root["children"].push_back(std::move(fireCamera));
+    }
     Json fields = {{"isSeaPLane", index == 4},
                    {"cutScene", name + "/CrashDetector/CutScene1"},
                    {"cutScene_2", name + "/CrashDetector/CutScene2"}};
@@ -557,8 +579,8 @@ Json managerPart() {
         {"PlaneStartTransform", std::move(starts)},
         {"mainCamera", "MainCamera"},
         {"blackscreen", canvas("Black")},
-        {"Level5Combustion", "Level5Combustion"},
-        {"CombustionCamera", "CombustionCamera"},
+        {"Level5Combustion", "Airliner/EngineFire"},
+        {"CombustionCamera", "Airliner/FireCamera"},
         {"level6ProtocolPlane", "Escort/Protocol"},
         {"level6DummyF16", "Escort/Dummy"},
         {"level7ProtocolPlane", "Escort/Returning"},
@@ -714,8 +736,6 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     objects.push_back(object("Tankers", Json::array(),
                              Json::array({frozenBody("Tanker13"), frozenBody("Dummy13"),
                                           frozenBody("Tanker21"), frozenBody("Dummy21")})));
-    objects.push_back(inactive(object("Level5Combustion")));
-    objects.push_back(inactive(object("CombustionCamera")));
     return scene.dump(1) + "\n";
 }
 
