@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -58,16 +57,21 @@ Course lessonCourse() {
             {300, 200, 60}};
 }
 
-// Take-off, a right-hand circuit through the rings and a landing on the runway it left. `wide`
+// The last two rings of every landing, on the final's glide path (3.5 degrees down to a
+// touchdown 1150 north of the runway's middle), where every aircraft flies the same line.
+constexpr Spot kFinalRings[2] = {{0, 113, 3000}, {0, 52, 2000}};
+
+// Take-off, out along the runway's line drifting right, back round to a long final from the
+// north through the rings and a landing southwards on the runway it left. `wide`
 // stretches it for the heavier aircraft, whose turns are wider.
 Course circuitCourse(float wide) {
     return {kRunwayStart,
             0.0f,
             {{0, 50, 900},
-             {900 * wide, 80, 2300},
-             {1700 * wide, 90, 300},
-             {1000 * wide, 70, -2700},
-             {0, 35, -2100}},
+             {900 * wide, 120, 3500},
+             {1500 * wide, 160, 6500},
+             kFinalRings[0],
+             kFinalRings[1]},
             kLandingCentre,
             kLandingSize};
 }
@@ -77,7 +81,7 @@ Course circuitCourse(float wide) {
 Course approachCourse() {
     return {{0, 300, 7600},
             180.0f,
-            {{0, 240, 5000}, {0, 150, 3500}, {0, 70, 2200}},
+            {{0, 200, 5500}, kFinalRings[0], kFinalRings[1]},
             kLandingCentre,
             kLandingSize};
 }
