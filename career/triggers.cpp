@@ -228,6 +228,19 @@ void CollisionCheck::onCollisionEntered(const engine::Contact& other) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// PraisePopup
+// ---------------------------------------------------------------------------------------------
+
+void PraisePopup::describe(engine::TypeBuilder<PraisePopup>& type) {
+    type.field("seconds", &PraisePopup::seconds);
+}
+
+void PraisePopup::onEnabled() {
+    cancelCall("hide");
+    callLater("hide", seconds, [this] { object().hide(); });
+}
+
+// ---------------------------------------------------------------------------------------------
 // AmbulanceTrigger
 // ---------------------------------------------------------------------------------------------
 

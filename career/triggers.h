@@ -84,6 +84,18 @@ class CollisionCheck : public engine::Behaviour {
     ContactOncePerStep crashes_;
 };
 
+/// The praise popup's animation: each time its object is shown it stays for `seconds`, then
+/// hides, so one ring's "GOOD +5" does not linger over the next stretch of flight.
+class PraisePopup : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<PraisePopup>& type);
+
+    float seconds = 1.5f;
+
+  protected:
+    void onEnabled() override;
+};
+
 class AmbulanceTrigger : public engine::Behaviour {
   protected:
     void onTriggerEntered(const engine::Contact& other) override;

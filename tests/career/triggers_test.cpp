@@ -62,6 +62,22 @@ TEST_F(CareerTriggers, ARingPaysItsBonusOnceAndHides) {
     expectNoErrors();
 }
 
+TEST_F(CareerTriggers, ThePraisePopupHidesAgainAfterItsTime) {
+    Ref<SceneObject> popup = world.createObject("Praise");
+    popup->hide();
+    popup->addComponent<PraisePopup>()->seconds = 1.0f;
+    popup->show();
+    runSeconds(0.9f);
+    EXPECT_TRUE(popup->activeSelf());
+    runSeconds(0.2f);
+    EXPECT_FALSE(popup->activeSelf());
+    popup->show();  // the next ring
+    runSeconds(0.5f);
+    EXPECT_TRUE(popup->activeSelf());
+    runSeconds(0.6f);
+    EXPECT_FALSE(popup->activeSelf());
+}
+
 TEST_F(CareerTriggers, AChildColliderOfThePlayersBodyCounts) {
     Ref<Gamemanager> g = addMission(13);
     g->userCall();

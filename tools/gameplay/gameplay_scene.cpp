@@ -391,10 +391,12 @@ Json hudPart(const Json& testCanvas) {
         children.push_back(inactive(object(
             hint, Json::array({box(1, 0.5f, -150, 0, 44, 44), image("#ffd860", "ui/circle")}))));
     }
-    children.push_back(
-        inactive(textObject("Praise", box(0.5f, 0.5f, 0, 200, 400, 60), "", 44, "#ffd860")));
-    children.push_back(
-        inactive(textObject("Bonus", box(0.5f, 0.5f, 0, 150, 400, 50), "", 36, "#ffffff")));
+    // The ring's praise, shown for a moment at each ring.
+    for (Json popup : {textObject("Praise", box(0.5f, 0.5f, 0, 200, 400, 60), "", 44, "#ffd860"),
+                       textObject("Bonus", box(0.5f, 0.5f, 0, 150, 400, 50), "", 36, "#ffffff")}) {
+        popup["components"].push_back(component("PraisePopup"));
+        children.push_back(inactive(std::move(popup)));
+    }
     return hud;
 }
 
