@@ -77,9 +77,11 @@ Course circuitCourse(float wide) {
 }
 
 // A start in the air on a long final from the north, engine running: the rings mark the glide
-// path down to the runway, landing southwards.
-Course approachCourse() {
-    return {{0, 300, 7600},
+// path down to the runway, landing southwards. Levels start 0 to 600 further out, in four steps,
+// so the levels that share an aircraft do not start on the same spot.
+Course approachCourse(int level) {
+    const float out = 7600.0f + 200.0f * static_cast<float>(level % 4);
+    return {{0, 300, out},
             180.0f,
             {{0, 200, 5500}, kFinalRings[0], kFinalRings[1]},
             kLandingCentre,
@@ -92,7 +94,7 @@ Course courseOf(int level) {
         return lessonCourse();
     }
     if (row.start == levels::StartKind::EngineRunning) {
-        return approachCourse();
+        return approachCourse(level);
     }
     return circuitCourse(row.plane == 1 ? 1.4f : 1.0f);
 }
