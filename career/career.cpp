@@ -17,6 +17,7 @@ void registerCareerComponents() {
     registry.add<CollisionCheck>("CollisionCheck");
     registry.add<AmbulanceTrigger>("AmbulanceTrigger");
     registry.add<DestinationMarker>("DestinationMarker");
+    registry.add<PraisePopup>("PraisePopup");
     registry.add<Tutorial>("Tutorial");
     registry.add<TutorialManager>("TutorialManager");
     registry.add<Level1Tutorial>("Level1Tutorial");

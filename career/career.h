@@ -5,7 +5,8 @@
 namespace contrail {
 
 /// Registers Gamemanager, CheckPoint, Triggers, CollisionCheck, AmbulanceTrigger,
-/// DestinationMarker, Tutorial, TutorialManager and Level1Tutorial. Calling again is harmless.
+/// DestinationMarker, PraisePopup, Tutorial, TutorialManager and Level1Tutorial. Calling again is
+/// harmless.
 void registerCareerComponents();
 
 }  // namespace contrail

@@ -189,10 +189,6 @@ std::string Gamemanager::careerKey(std::string_view prefix) const {
 // Set-up
 // ---------------------------------------------------------------------------------------------
 
-void Gamemanager::onCreated() {
-    // A manager is found by Instance from its first moment, before set-up has run.
-}
-
 void Gamemanager::onFirstFrame() {
     engine::time().setScale(1.0f);
 

@@ -171,7 +171,6 @@ class Gamemanager : public MissionManager {
     int total = 0;
 
   protected:
-    void onCreated() override;
     void onFirstFrame() override;
     void onFrameTick() override;
 

@@ -7,6 +7,7 @@
 
 #include "career/gamemanager.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -63,6 +64,22 @@ bool isPlayerContact(const engine::Contact& other) {
     engine::Ref<engine::physics::Rigidbody> body =
         other.otherObject->componentInParent<engine::physics::Rigidbody>();
     return body && body->object().hasTag("Player");
+}
+
+bool ContactOncePerStep::first(const engine::Contact& other) {
+    const void* body = other.otherObject.get();
+    if (other.otherObject) {
+        if (auto rigidbody = other.otherObject->componentInParent<engine::physics::Rigidbody>()) {
+            body = rigidbody.get();
+        }
+    }
+    const double now = engine::time().now();
+    if (body == body_ && now == at_) {
+        return false;
+    }
+    body_ = body;
+    at_ = now;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +141,7 @@ void Triggers::describe(engine::TypeBuilder<Triggers>& type) {
 }
 
 void Triggers::onTriggerEntered(const engine::Contact& other) {
-    if (!isPlayerContact(other)) {
+    if (!isPlayerContact(other) || !arrivals_.first(other)) {
         return;
     }
     engine::Ref<Gamemanager> manager = requireCareer();
@@ -192,7 +209,7 @@ void CollisionCheck::onCreated() {
 void CollisionCheck::onCollisionEntered(const engine::Contact& other) {
     const bool crash =
         other.otherTag == "Building" || (other.otherTag == "CrashCollider" && !isSeaPLane);
-    if (!crash) {
+    if (!crash || !crashes_.first(other)) {
         return;
     }
     aeroplaneController->Explosion();
@@ -208,6 +225,19 @@ void CollisionCheck::onCollisionEntered(const engine::Contact& other) {
             fmt::format("the failure text of {}", manager->object().path()));
     }
     reason->text = "Aeroplane Crashed";
+}
+
+// ---------------------------------------------------------------------------------------------
+// PraisePopup
+// ---------------------------------------------------------------------------------------------
+
+void PraisePopup::describe(engine::TypeBuilder<PraisePopup>& type) {
+    type.field("seconds", &PraisePopup::seconds);
+}
+
+void PraisePopup::onEnabled() {
+    cancelCall("hide");
+    callLater("hide", seconds, [this] { object().hide(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,18 @@ namespace contrail {
 /// object or the object that carries its body.
 bool isPlayerContact(const engine::Contact& other);
 
+/// An aircraft's colliders (fuselage, wings, wheels) meet a trigger or a wall in the same physics
+/// step; this lets one contact per body and step through, so an arrival or a crash counts once.
+class ContactOncePerStep {
+  public:
+    /// True for the first contact of the other party's body in this step.
+    bool first(const engine::Contact& other);
+
+  private:
+    const void* body_ = nullptr;
+    double at_ = -1.0;
+};
+
 /// The spot a level's destination search finds: the first live marker in the scene.
 class DestinationMarker : public engine::Behaviour {};
 
@@ -49,6 +61,7 @@ class Triggers : public engine::Behaviour {
 
   private:
     void startFinishingCamera();
+    ContactOncePerStep arrivals_;
 };
 
 class CollisionCheck : public engine::Behaviour {
@@ -66,6 +79,21 @@ class CollisionCheck : public engine::Behaviour {
   protected:
     void onCreated() override;
     void onCollisionEntered(const engine::Contact& other) override;
+
+  private:
+    ContactOncePerStep crashes_;
+};
+
+/// The praise popup's animation: each time its object is shown it stays for `seconds`, then
+/// hides, so one ring's "GOOD +5" does not linger over the next stretch of flight.
+class PraisePopup : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<PraisePopup>& type);
+
+    float seconds = 1.5f;
+
+  protected:
+    void onEnabled() override;
 };
 
 class AmbulanceTrigger : public engine::Behaviour {

@@ -92,8 +92,8 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
         // As the lesson's hand shows: a first push of the slider reveals the pitch buttons.
         runner.runFor(0.5);
         ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, 50.0f}).ok());
-        ASSERT_TRUE(pilot.takeOffAndClimb(110.0f, 120.0)) << pilot.log().summary();
-        EXPECT_TRUE(pilot.cruise(125.0f, 180.0, completed)) << pilot.log().summary();
+        ASSERT_TRUE(pilot.takeOffAndClimb(200.0f, 120.0)) << pilot.log().summary();
+        EXPECT_TRUE(pilot.cruise(250.0f, 180.0, completed)) << pilot.log().summary();
     } else if (row.start == levels::StartKind::EngineRunning) {
         // The slider shows full throttle; a nudge, as a player gives it, sets the engine going.
         ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
@@ -104,6 +104,10 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
         EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
     }
     EXPECT_FALSE(manager->failpanel->activeInHierarchy()) << manager->Failtext->text;
+    if (number > 2) {
+        // The last two rings lie on the final every landing flies.
+        EXPECT_GE(Gamemanager::checkPointValue, 10);
+    }
     const int paid = Gamemanager::checkPointValue + 200;
     EXPECT_EQ(manager->totalBonusText->text, std::to_string(paid));
     EXPECT_EQ(state::get(state::keys::TotalCash), 50 + paid);
@@ -111,11 +115,12 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     EXPECT_EQ(state::get(state::keys::FreeLevels), number <= state::LastLevelIndex ? number : 0);
 }
 
-// Levels 13 and 21 hand over to the tanker at the first ring, which needs the AI pilot that flies
-// it to the destination; they join the list with it.
+// Levels 6 and 18 (the escort) and 13 and 21 (the refuelling) hand over to the other aircraft at
+// the first ring, which needs the AI pilot that flies it to the destination; they join the list
+// with it.
 INSTANTIATE_TEST_SUITE_P(Levels, CareerFlight,
-                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17,
-                                           18, 19, 20, 22, 23, 24, 25),
+                         ::testing::Values(1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 19,
+                                           20, 22, 23, 24, 25),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -86,6 +86,38 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     expectNoErrors();
 }
 
+TEST_F(GameplayRun, NextLoadsTheFollowingLevelBehindTheLoadingBar) {
+    engine::app::Runner runner;
+    engine::app::Harness player(runner);
+    RunValues::levelno = 7;
+    ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+    runner.runFrames(2);
+    engine::Ref<Gamemanager> seven = Gamemanager::Instance();
+    EXPECT_EQ(RunValues::carno, 3);
+    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    seven->completecall();
+    ASSERT_TRUE(runner.runUntil([&] { return seven->completepanel->activeInHierarchy(); }, 8.0));
+    ASSERT_TRUE(player.tap("Canvas/Complete/Next").ok());
+    EXPECT_TRUE(seven->loadingpanel->activeInHierarchy());
+    float filled = 0.0f;
+    const bool loaded = runner.runUntil(
+        [&] {
+            if (seven) {
+                filled = std::max(filled, seven->fillBar->fillAmount);
+            }
+            engine::Ref<Gamemanager> next = Gamemanager::Instance();
+            return next && next.get() != seven.get();
+        },
+        10.0);
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(filled, 0.0f) << "the bar shows the load's progress";
+    runner.runFrames(2);
+    EXPECT_EQ(RunValues::levelno, 8);
+    EXPECT_EQ(RunValues::carno, 4) << "the seaplane of level 8";
+    EXPECT_EQ(Gamemanager::Instance()->leveltext->text, "LEVEL : 8");
+    expectNoErrors();
+}
+
 TEST_F(GameplayRun, TheCommandLineStartsALevelOrRefusesABadOne) {
     std::ostringstream out;
     std::ostringstream err;

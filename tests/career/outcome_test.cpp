@@ -205,6 +205,17 @@ TEST_F(CareerOutcome, EveryPanelCommand) {
     EXPECT_EQ(RunValues::carno, 4);
 }
 
+TEST_F(CareerOutcome, ReplayHidesTheBannerEvenWithAdsRemovedAndRestartDoesNot) {
+    state::set(state::keys::RemoveAds, 1);
+    Ref<AdsManager> ads = addAds();
+    Ref<Gamemanager> g = addMission(3);
+    ads->showsmartBanner();  // left by the menu
+    g->canvasbtn("restart");
+    EXPECT_TRUE(ads->rectangleShowing);
+    g->canvasbtn("replay");
+    EXPECT_FALSE(ads->rectangleShowing);
+}
+
 TEST_F(CareerOutcome, NextOnTheLastLevelShowsTheFinalPanel) {
     Ref<Gamemanager> g = addMission(25);
     g->canvasbtn("next");

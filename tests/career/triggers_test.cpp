@@ -62,6 +62,22 @@ TEST_F(CareerTriggers, ARingPaysItsBonusOnceAndHides) {
     expectNoErrors();
 }
 
+TEST_F(CareerTriggers, ThePraisePopupHidesAgainAfterItsTime) {
+    Ref<SceneObject> popup = world.createObject("Praise");
+    popup->hide();
+    popup->addComponent<PraisePopup>()->seconds = 1.0f;
+    popup->show();
+    runSeconds(0.9f);
+    EXPECT_TRUE(popup->activeSelf());
+    runSeconds(0.2f);
+    EXPECT_FALSE(popup->activeSelf());
+    popup->show();  // the next ring
+    runSeconds(0.5f);
+    EXPECT_TRUE(popup->activeSelf());
+    runSeconds(0.6f);
+    EXPECT_FALSE(popup->activeSelf());
+}
+
 TEST_F(CareerTriggers, AChildColliderOfThePlayersBodyCounts) {
     Ref<Gamemanager> g = addMission(13);
     g->userCall();
@@ -118,6 +134,23 @@ TEST_F(CareerTriggers, ArrivalTestsTheGearByLevelAndPlane) {
         runSeconds(0.1f);
         EXPECT_TRUE(g->iscomplete);
     }
+}
+
+TEST_F(CareerTriggers, EveryColliderOfTheAircraftArrivingInOneStepCountsAsOneArrival) {
+    Ref<Gamemanager> g = addMission(3);
+    g->userCall();
+    Ref<SceneObject> goal = world.createObject("Destination");
+    goal->addComponent<Triggers>();
+    Ref<SceneObject> wing = world.createObject("Wings", flown().root.get());
+    world.dispatchTriggerEntered(*goal, contactWith(flown().root));
+    world.dispatchTriggerEntered(*goal, contactWith(wing));
+    std::size_t cameras = 0;
+    for (const auto& root : world.roots()) {
+        cameras += root->name() == "FinalCamera" ? 1 : 0;
+    }
+    EXPECT_EQ(cameras, 1u);
+    runSeconds(0.3f);
+    EXPECT_TRUE(g->iscomplete);
 }
 
 TEST_F(CareerTriggers, TheFinishingCameraKeepsLookingAtTheAircraft) {
@@ -181,11 +214,15 @@ TEST_F(CareerTriggers, TheCrashDetectorReportsToTheFightingManagerInFightingMode
     Ref<SceneObject> wall = world.createObject("Wall");
     wall->setTag("Building");
     world.dispatchCollisionEntered(*flown().root, contactWith(wall));
+    world.dispatchCollisionEntered(*flown().root, contactWith(wall));  // the wing, same step
     EXPECT_EQ(fighting->blasts, 1);
     EXPECT_EQ(fighting->failures, 1);
     EXPECT_EQ(manager->Failtext->text, "") << "the career manager is not told";
     EXPECT_EQ(engine::log::count(engine::log::Level::Error), 1u)
         << "a fighting manager without a failure text is a missing reference";
+    step();
+    world.dispatchCollisionEntered(*flown().root, contactWith(wall));
+    EXPECT_EQ(fighting->blasts, 2) << "a later collision blasts again";
 }
 
 TEST_F(CareerTriggers, TheAmbulanceMarkerOnlyLogs) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -48,35 +47,43 @@ struct Course {
     Spot destinationSize;
 };
 
-// The flying lesson: four rings straight out from the runway, then a gate in the air.
+// The flying lesson: four rings straight out from the runway along the trainer's own climb at
+// full throttle, then a gate in the air.
 Course lessonCourse() {
     return {kRunwayStart,
             0.0f,
-            {{0, 35, 300}, {0, 70, 1100}, {0, 100, 1900}, {0, 120, 2700}},
-            {0, 125, 3500},
-            {260, 160, 60}};
+            {{0, 90, 300}, {0, 140, 1100}, {0, 190, 1900}, {0, 230, 2600}},
+            {0, 250, 3400},
+            {300, 200, 60}};
 }
 
-// Take-off, a right-hand circuit through the rings and a landing on the runway it left. `wide`
+// The last two rings of every landing, on the final's glide path (3.5 degrees down to a
+// touchdown 1150 north of the runway's middle), where every aircraft flies the same line.
+constexpr Spot kFinalRings[2] = {{0, 113, 3000}, {0, 52, 2000}};
+
+// Take-off, out along the runway's line drifting right, back round to a long final from the
+// north through the rings and a landing southwards on the runway it left. `wide`
 // stretches it for the heavier aircraft, whose turns are wider.
 Course circuitCourse(float wide) {
     return {kRunwayStart,
             0.0f,
             {{0, 50, 900},
-             {900 * wide, 80, 2300},
-             {1700 * wide, 90, 300},
-             {1000 * wide, 70, -2700},
-             {0, 35, -2100}},
+             {900 * wide, 120, 3500},
+             {1500 * wide, 160, 6500},
+             kFinalRings[0],
+             kFinalRings[1]},
             kLandingCentre,
             kLandingSize};
 }
 
 // A start in the air on a long final from the north, engine running: the rings mark the glide
-// path down to the runway, landing southwards.
-Course approachCourse() {
-    return {{0, 300, 7600},
+// path down to the runway, landing southwards. Levels start 0 to 600 further out, in four steps,
+// so the levels that share an aircraft do not start on the same spot.
+Course approachCourse(int level) {
+    const float out = 7600.0f + 200.0f * static_cast<float>(level % 4);
+    return {{0, 300, out},
             180.0f,
-            {{0, 240, 5000}, {0, 150, 3500}, {0, 70, 2200}},
+            {{0, 200, 5500}, kFinalRings[0], kFinalRings[1]},
             kLandingCentre,
             kLandingSize};
 }
@@ -87,7 +94,7 @@ Course courseOf(int level) {
         return lessonCourse();
     }
     if (row.start == levels::StartKind::EngineRunning) {
-        return approachCourse();
+        return approachCourse(level);
     }
     return circuitCourse(row.plane == 1 ? 1.4f : 1.0f);
 }
@@ -289,6 +296,28 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
     }
     (*detector)["children"] = Json::array(
         {cutSceneCamera("CutScene1", -26, 7, 34), cutSceneCamera("CutScene2", 22, 4, -30)});
+    if (index == 1) {
+        // The airliner carries the engine fire of its passenger flight and the camera that shows
+        // it, beside the right wing's engine.
+        Json fire = object("EngineFire",
+                           Json::array({component("ParticleEffect", {{"emissionRate", 90},
+                                                                     {"lifetime", 1.2},
+                                                                     {"startSpeed", 3},
+                                                                     {"startSize", 2.2},
+                                                                     {"endSizeFactor", 3},
+                                                                     {"startColor", "#ff8a20"},
+                                                                     {"endColor", "#30303000"},
+                                                                     {"shape", 0},
+                                                                     {"coneAngle", 20},
+                                                                     {"radius", 0.6},
+                                                                     {"gravity", -0.3},
+                                                                     {"blend", 2},
+                                                                     {"seed", 11}})}));
+        root["children"].push_back(inactive(placed(std::move(fire), {8, -1.5f, 0}, 180.0f)));
+        Json fireCamera = cutSceneCamera("FireCamera", 22, 5, -14);
+        fireCamera["placement"]["position"] = vec(30, 3.5f, -14);
+        root["children"].push_back(std::move(fireCamera));
+    }
     Json fields = {{"isSeaPLane", index == 4},
                    {"cutScene", name + "/CrashDetector/CutScene1"},
                    {"cutScene_2", name + "/CrashDetector/CutScene2"}};
@@ -320,19 +349,18 @@ Json hudPart(const Json& testCanvas) {
     }
     Json& children = hud["children"];
     // Mission texts, top right.
-    children.push_back(object(
-        "Mission",
-        Json::array({rect(vec2(1, 1), vec2(1, 1), vec2(1, 1), vec2(-24, -24), vec2(250, 128)),
-                     image("#0e3358c8")}),
-        Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
-                     textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
-                     textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
+    children.push_back(
+        object("Mission",
+               Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
+                            image("#0e3358c8")}),
+               Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
+                            textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
+                            textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
     // Attitude indicator under the instruments.
     children.push_back(object(
         "Attitude",
-        Json::array(
-            {rect(vec2(0.5f, 1), vec2(0.5f, 1), vec2(0.5f, 1), vec2(0, -92), vec2(120, 120)),
-             image("#0e3358a0", "ui/circle")}),
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(84, -236), vec2(120, 120)),
+                     image("#0e3358a0", "ui/circle")}),
         Json::array(
             {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
              object("Roll", Json::array({box(0.5f, 0.5f, 0, 0, 110, 3), image("#ffd860", "")}))})));
@@ -352,11 +380,11 @@ Json hudPart(const Json& testCanvas) {
              "Hint", Json::array({box(0, 0.5f, -30, 0, 40, 40), image("#ffd860", "ui/circle")})))});
     children.push_back(std::move(speed));
     children.push_back(
-        button("Pause", box(1, 1, -310, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
+        button("Pause", box(1, 1, -56, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
     children.push_back(
-        button("MusicOn", box(1, 1, -380, -56, 64, 64), "M", call("musicOff"), "#3a7bd5e8"));
-    children.push_back(inactive(
-        button("MusicOff", box(1, 1, -380, -56, 64, 64), "m", call("musicOn"), "#777777e8")));
+        button("MusicOn", box(1, 1, -170, -56, 140, 64), "MUSIC", call("musicOff"), "#3a7bd5e8"));
+    children.push_back(inactive(button("MusicOff", box(1, 1, -170, -56, 140, 64), "MUSIC OFF",
+                                       call("musicOn"), "#777777e8")));
     children.push_back(inactive(object(
         "SmallInstruction", Json::array({box(0.5f, 1, 0, -250, 760, 90), image("#000000a0")}),
         Json::array({textObject("Text", fill(), "", 28)}))));
@@ -365,10 +393,12 @@ Json hudPart(const Json& testCanvas) {
         children.push_back(inactive(object(
             hint, Json::array({box(1, 0.5f, -150, 0, 44, 44), image("#ffd860", "ui/circle")}))));
     }
-    children.push_back(
-        inactive(textObject("Praise", box(0.5f, 0.5f, 0, 170, 400, 60), "", 44, "#ffd860")));
-    children.push_back(
-        inactive(textObject("Bonus", box(0.5f, 0.5f, 0, 120, 400, 50), "", 36, "#ffffff")));
+    // The ring's praise, shown for a moment at each ring.
+    for (Json popup : {textObject("Praise", box(0.5f, 0.5f, 0, 200, 400, 60), "", 44, "#ffd860"),
+                       textObject("Bonus", box(0.5f, 0.5f, 0, 150, 400, 50), "", 36, "#ffffff")}) {
+        popup["components"].push_back(component("PraisePopup"));
+        children.push_back(inactive(std::move(popup)));
+    }
     return hud;
 }
 
@@ -483,17 +513,23 @@ Json levelPart(int level) {
     }
     const Spot& d = course.destination;
     const Spot& s = course.destinationSize;
+    // A big green ring the player sees from afar: filling a gate in the air, or standing over
+    // the runway's touchdown zone.
+    const bool inTheAir = s.y > 50.0f;
+    Json marker = placed(
+        object("Marker",
+               Json::array({component("DestinationMarker"),
+                            component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
+                                                       {"mainTexture", "fx/ring_glow_passed"},
+                                                       {"castShadows", false}})})),
+        {0, inTheAir ? 0.0f : 40.0f, inTheAir ? 0.0f : 300.0f});
+    const float markerScale = inTheAir ? 8.0f : 2.5f;
+    marker["placement"]["scale"] = vec(markerScale, markerScale, markerScale);
     Json destination = object(
         "Destination",
         Json::array({component("BoxCollider", {{"isTrigger", true}, {"size", vec(s.x, s.y, s.z)}}),
                      component("Triggers")}),
-        Json::array({placed(
-            object("Marker",
-                   Json::array({component("DestinationMarker"),
-                                component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
-                                                           {"mainTexture", "fx/ring_glow_passed"},
-                                                           {"castShadows", false}})})),
-            {0, s.y / 2.0f + 12.0f, 0})}));
+        Json::array({std::move(marker)}));
     children.push_back(placed(std::move(destination), d));
     return container;
 }
@@ -551,8 +587,8 @@ Json managerPart() {
         {"PlaneStartTransform", std::move(starts)},
         {"mainCamera", "MainCamera"},
         {"blackscreen", canvas("Black")},
-        {"Level5Combustion", "Level5Combustion"},
-        {"CombustionCamera", "CombustionCamera"},
+        {"Level5Combustion", "Airliner/EngineFire"},
+        {"CombustionCamera", "Airliner/FireCamera"},
         {"level6ProtocolPlane", "Escort/Protocol"},
         {"level6DummyF16", "Escort/Dummy"},
         {"level7ProtocolPlane", "Escort/Returning"},
@@ -714,8 +750,6 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     objects.push_back(object("Tankers", Json::array(),
                              Json::array({frozenBody("Tanker13"), frozenBody("Dummy13"),
                                           frozenBody("Tanker21"), frozenBody("Dummy21")})));
-    objects.push_back(inactive(object("Level5Combustion")));
-    objects.push_back(inactive(object("CombustionCamera")));
     return scene.dump(1) + "\n";
 }
 
