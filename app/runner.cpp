@@ -118,6 +118,8 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
     world_->setSceneSource(&sceneFiles_->source);
     dispatcher_ = &ui::installPointerInput(*world_);
+    adsdk::resetNetwork(def_.adNetwork);
+    adsdk::installAdNetwork(*world_);
 }
 
 Runner::~Runner() {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/adsdk/local_network.h"
 #include "platform/core/result.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -55,6 +56,9 @@ struct RunnerDef {
     float frameDelta = 1.0f / 60.0f;
     /// Replaces the device's memory size, megabytes.
     std::optional<int> memoryMb;
+    /// The local ad network of the run: by default nobody is at the screen, so no consent is
+    /// asked and full-screen ads close by themselves; window runs wait for the player.
+    adsdk::NetworkDef adNetwork = adsdk::unattendedNetworkDef();
 };
 
 /// Registers every component a scene may name: the interface's and the game's. Harmless twice.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/harness.h"
+#include "platform/adsdk/local_network.h"
 #include "platform/core/result.h"
 #include "platform/input/keys.h"
 
@@ -36,6 +38,7 @@ enum class ScriptVerb {
     PrintVisible,
     PrintKey,
     Screenshot,
+    Ad,
     Quit,
 };
 
@@ -51,6 +54,8 @@ struct ScriptCommand {
     glm::vec3 numbers{0.0f};   ///< drag dx dy, accel x y z, axis value in x
     double seconds = 0.0;      ///< wait, and the timeout of wait-text and wait-key
     std::uint64_t frames = 0;  ///< frames, and the steps of a drag
+    /// ad: the setting of the local ad network, checked when the script was read.
+    std::function<void(adsdk::LocalAdNetwork&)> adSetting;
 };
 
 struct Script {

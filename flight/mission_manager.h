@@ -37,6 +37,10 @@ class MissionManager : public engine::Behaviour {
     /// The hand pointing at the throttle, hidden once the slider moves; empty when none.
     virtual engine::Ref<engine::SceneObject> throttleHint() const;
 
+    /// @name Hooks of the ad manager
+    /// A rewarded video asked for by this mission paid: add the mission's total once more.
+    virtual void CoinsDoubled() {}
+
     /// @name Fields the flight code writes or reads
     engine::Ref<engine::ui::Text> SpeedText;
     engine::Ref<engine::ui::Text> AltitudeText;
