@@ -170,6 +170,7 @@ void AdsManager::describe(engine::TypeBuilder<AdsManager>& type) {
         .method("ShowOpenAd", &A::ShowOpenAd)
         .method("LogResponseInfo", &A::LogResponseInfo)
         .method("LogOpenadResponseInfo", &A::LogOpenadResponseInfo)
+        .method("ShowVideoNetworkRewarded", &A::ShowVideoNetworkRewarded)
         .method("ChangeConsent", &A::ChangeConsent)
         .method("RemoveAdsButton", &A::RemoveAdsButton);
 }

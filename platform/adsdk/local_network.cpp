@@ -316,7 +316,14 @@ LocalAdNetwork& network() {
 }
 
 LocalAdNetwork& resetNetwork(NetworkDef def) {
+    // The drawn overlay belongs to the world it was built in; the fresh network draws on it.
+    Overlay overlay;
+    if (current()) {
+        overlay = current()->state().overlay;
+    }
     current() = std::make_unique<LocalAdNetwork>(std::move(def));
+    current()->state().overlay = overlay;
+    current()->state().syncOverlay();
     return *current();
 }
 

@@ -6,6 +6,10 @@
 #include "platform/adsdk/purchase.h"
 #include "platform/ui/layout.h"
 
+#include <sstream>
+
+#include "app/script.h"
+
 namespace contrail::testing {
 namespace {
 
@@ -286,6 +290,29 @@ TEST_F(AdsTest, RemovingAdsAsksFirstAndStoresOnlyAPurchase) {
     EXPECT_FALSE(shows("AdNetwork/Banner"));
     EXPECT_FALSE(ads->interstitial);
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace contrail::testing
+
+namespace contrail::testing {
+namespace {
+
+// The showcase script walks every ad kind, the consent dialog and the purchase by taps alone.
+TEST_F(AdsTest, TheShowcaseScriptPlaysEveryAdByTapsAndBuysTheRemoval) {
+    ASSERT_TRUE(runner.loadScene("AdsShowcase"));
+    auto script = engine::app::loadScript(std::filesystem::path(CONTRAIL_SOURCE_DIR) / "tools" /
+                                          "ads_showcase.txt");
+    ASSERT_TRUE(script) << script.error();
+    std::ostringstream out;
+    std::ostringstream err;
+    auto ended = engine::app::runScript(script.value(), harness, out, err);
+    ASSERT_TRUE(ended) << ended.error();
+    EXPECT_EQ(out.str(), "1\n");
+    EXPECT_EQ(net().opened(AdKind::Interstitial), 1);
+    EXPECT_EQ(net().opened(AdKind::AppOpen), 1);
+    EXPECT_EQ(net().opened(AdKind::Rewarded), 1);
+    EXPECT_EQ(net().opened(AdKind::VideoRewarded), 1);
 }
 
 }  // namespace
