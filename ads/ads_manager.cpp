@@ -156,6 +156,10 @@ void AdsManager::describe(engine::TypeBuilder<AdsManager>& type) {
         .field("requestKeyword", &A::requestKeyword)
         .field("removeAdsPrice", &A::removeAdsPrice)
         .field("rewardGiven", &A::rewardGiven)
+        .field("interstitialsShown", &A::interstitialsShown)
+        .field("rewardedRequested", &A::rewardedRequested)
+        .field("bannerShowing", &A::bannerShowing)
+        .field("rectangleShowing", &A::rectangleShowing)
         .method("showBanner", &A::showBanner)
         .method("hideBanner", &A::hideBanner)
         .method("showsmartBanner", &A::showsmartBanner)
@@ -425,6 +429,7 @@ void AdsManager::LoadRectBanner(const std::string& id) {
 }
 
 void AdsManager::showBanner() {
+    bannerShowing = true;
     if (bannerView) {
         info("Showing banner view.");
         bannerView->show();
@@ -432,6 +437,7 @@ void AdsManager::showBanner() {
 }
 
 void AdsManager::hideBanner() {
+    bannerShowing = false;
     if (bannerView) {
         info("hiding banner view.");
         bannerView->hide();
@@ -439,6 +445,7 @@ void AdsManager::hideBanner() {
 }
 
 void AdsManager::showsmartBanner() {
+    rectangleShowing = true;
     if (rectanglebanner) {
         rectanglebanner->show();
     }
@@ -446,6 +453,7 @@ void AdsManager::showsmartBanner() {
 }
 
 void AdsManager::hidesmartBanner() {
+    rectangleShowing = false;
     if (rectanglebanner) {
         rectanglebanner->hide();
     }
@@ -509,6 +517,7 @@ void AdsManager::RegisterEventHandlers(adsdk::InterstitialAd& ad) {
 }
 
 void AdsManager::ShowInterstitail() {
+    ++interstitialsShown;
     if (loadingScreenRuns()) {
         return;
     }
@@ -706,6 +715,7 @@ void AdsManager::RegisterRewardedEventHandlers(adsdk::RewardedAd& ad) {
 }
 
 void AdsManager::ShowRewardBasedVideo(int val) {
+    ++rewardedRequested;
     if (loadingScreenRuns()) {
         return;
     }

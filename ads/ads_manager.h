@@ -126,6 +126,12 @@ class AdsManager : public engine::Behaviour {
     /// The pending reward kind; kept after delivery until the next request.
     int rewardGiven = 0;
 
+    /// @name What was asked, for tests and scripts
+    int interstitialsShown = 0;
+    int rewardedRequested = 0;
+    bool bannerShowing = false;
+    bool rectangleShowing = false;
+
   protected:
     void onCreated() override;
     void onFirstFrame() override;

@@ -46,6 +46,7 @@ std::string_view adKindName(AdKind kind) {
 
 NetworkDef unattendedNetworkDef() {
     NetworkDef def;
+    def.fill = FillMode::NoFill;
     def.consentRequired = false;
     def.viewer = Viewer::WatchToEnd;
     def.countdownSeconds = 0.5;

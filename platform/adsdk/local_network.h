@@ -62,6 +62,8 @@ enum class Viewer {
 
 struct NetworkDef {
     std::uint32_t seed = 1;
+    /// What every kind of load brings back until a test or script says otherwise.
+    FillMode fill = FillMode::Random;
     /// Real seconds between a request and its reply.
     double minLatency = 0.2;
     double maxLatency = 0.8;
@@ -78,8 +80,10 @@ struct NetworkDef {
     Viewer viewer = Viewer::Player;
 };
 
-/// The defaults for runs with nobody at the screen (tests, headless scripts): no consent asked,
-/// full-screen ads close by themselves at the end of a short countdown.
+/// The defaults for runs with nobody at the screen (tests, headless scripts): the network has
+/// no ads to serve and asks no consent, so a run plays exactly as with no network at all; a
+/// test or script that sets a fill gets full-screen ads that close by themselves at the end of
+/// a short countdown.
 NetworkDef unattendedNetworkDef();
 
 class LocalAdNetwork {

@@ -55,6 +55,7 @@ class AdsTest : public ::testing::Test {
   protected:
     static engine::app::RunnerDef runDef() {
         engine::app::RunnerDef def;
+        def.adNetwork.fill = engine::adsdk::FillMode::Random;
         def.adNetwork.consentRequired = false;
         def.adNetwork.viewer = engine::adsdk::Viewer::Player;
         def.adNetwork.countdownSeconds = 1.0;
