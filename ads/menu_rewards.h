@@ -13,9 +13,9 @@ class MenuRewards {
     virtual void RewardGiven() = 0;
     /// Reward kind 1: the next locked level.
     virtual void LevelUnlocked() = 0;
-    /// False while the receiver cannot take rewards (a menu still loading in the background);
-    /// a behaviour answers with its liveness.
-    virtual bool acceptsRewards() const { return true; }
+    /// False while the receiver cannot take rewards (a menu still loading in the background, a
+    /// template copy); a behaviour answers with its liveness, `isLive()`.
+    virtual bool acceptsRewards() const = 0;
 
   protected:
     MenuRewards();

@@ -68,7 +68,6 @@ struct LocalAdNetwork::State {
     enum class Init { None, Starting, Ready } init = Init::None;
     std::vector<std::function<void()>> initWaiting;
     std::map<std::uint64_t, BannerView*> banners;
-    std::uint64_t nextBanner = 1;
 
     // The full-screen ad on screen, of either SDK.
     struct Showing {

@@ -125,8 +125,11 @@ void placeBanner(const Ref<SceneObject>& object, const Ref<ui::Text>& label, con
 std::string_view fullScreenTitle(AdKind kind, bool test) {
     switch (kind) {
         case AdKind::Rewarded:
-        case AdKind::VideoRewarded:
             return test ? "Test rewarded video" : "Rewarded video";
+        case AdKind::VideoRewarded:
+            return test ? "Test video ad - rewarded" : "Video ad - rewarded";
+        case AdKind::VideoInterstitial:
+            return test ? "Test video ad" : "Video ad";
         case AdKind::AppOpen:
             return test ? "Test app-open ad" : "Welcome back - app-open ad";
         default:

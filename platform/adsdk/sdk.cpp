@@ -123,9 +123,11 @@ bool mobileAdsInitialized() {
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : unitId_(std::move(adUnitId)), size_(size), position_(position) {
-    LocalAdNetwork::State& s = networkState();
-    serial_ = s.nextBanner++;
-    s.banners[serial_] = this;
+    // Serials run on across fresh networks, so a view of an earlier one never stands for a
+    // view of the current one.
+    static std::uint64_t nextSerial = 1;
+    serial_ = nextSerial++;
+    networkState().banners[serial_] = this;
 }
 
 BannerView::~BannerView() {
