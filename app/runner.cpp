@@ -118,6 +118,9 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
     sceneFiles_ = std::make_unique<SceneFiles>(assetsDir_);
     world_->setSceneSource(&sceneFiles_->source);
     dispatcher_ = &ui::installPointerInput(*world_);
+    if (def_.adNetwork.dataDir.empty()) {
+        def_.adNetwork.dataDir = def_.dataDir;
+    }
     adsdk::resetNetwork(def_.adNetwork);
     adsdk::installAdNetwork(*world_);
 }

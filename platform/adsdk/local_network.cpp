@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -170,7 +171,43 @@ void LocalAdNetwork::State::tick() {
 // ---------------------------------------------------------------------------------------------
 // The network
 
-LocalAdNetwork::LocalAdNetwork(NetworkDef def) : state_(std::make_unique<State>(std::move(def))) {}
+namespace {
+
+// The answer is one word, so a file from another version or a broken write reads as no answer
+// and the form is simply asked again.
+constexpr std::string_view kPersonalised = "personalised";
+constexpr std::string_view kNonPersonalised = "non-personalised";
+
+void readConsent(LocalAdNetwork::State& s) {
+    if (s.def.dataDir.empty()) {
+        return;
+    }
+    std::ifstream in(s.def.dataDir / kConsentFileName);
+    std::string word;
+    if (in >> word && (word == kPersonalised || word == kNonPersonalised)) {
+        s.obtained = true;
+        s.personalised = word == kPersonalised;
+    }
+}
+
+void writeConsent(const LocalAdNetwork::State& s) {
+    if (s.def.dataDir.empty()) {
+        return;
+    }
+    const std::filesystem::path file = s.def.dataDir / kConsentFileName;
+    std::ofstream out(file, std::ios::trunc);
+    out << (s.personalised ? kPersonalised : kNonPersonalised) << '\n';
+    if (!out) {
+        log::error(kModule, "cannot keep the consent answer in {}; it counts for this run only",
+                   file.string());
+    }
+}
+
+}  // namespace
+
+LocalAdNetwork::LocalAdNetwork(NetworkDef def) : state_(std::make_unique<State>(std::move(def))) {
+    readConsent(*state_);
+}
 LocalAdNetwork::~LocalAdNetwork() = default;
 
 const NetworkDef& LocalAdNetwork::def() const {
@@ -246,6 +283,7 @@ void LocalAdNetwork::chooseConsent(bool personalised) {
     s.obtained = true;
     s.personalised = personalised;
     log::info(kModule, "consent given: {} ads", personalised ? "personalised" : "non-personalised");
+    writeConsent(s);
     s.syncOverlay();
     auto dismissed = std::move(s.formDismissed);
     s.formDismissed = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -78,7 +79,13 @@ struct NetworkDef {
     /// This device, as the consent debug settings name test devices.
     std::string deviceHashedId = "local-device-7f3a";
     Viewer viewer = Viewer::Player;
+    /// Where the consent module keeps the player's answer between runs, as a phone's SDK does
+    /// (kConsentFileName inside it); empty keeps it for this run only.
+    std::filesystem::path dataDir;
 };
+
+/// The consent module's file in NetworkDef::dataDir.
+inline constexpr std::string_view kConsentFileName = "ad-consent.txt";
 
 /// The defaults for runs with nobody at the screen (tests, headless scripts): the network has
 /// no ads to serve and asks no consent, so a run plays exactly as with no network at all; a

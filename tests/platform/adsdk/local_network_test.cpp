@@ -2,12 +2,16 @@
 // under a seed, full-screen ads that take the game to the background, and the script settings.
 #include "platform/adsdk/local_network.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/adsdk/consent.h"
 #include "platform/adsdk/mobile_ads.h"
 #include "platform/adsdk/video_ads.h"
 #include "platform/core/log.h"
@@ -32,6 +36,7 @@ class NetworkTest : public ::testing::Test {
         }
     }
     void initialised() {
+        setEventsOnMainThread(true);
         initializeMobileAds({});
         runFor(1.0);
         ASSERT_TRUE(mobileAdsInitialized());
@@ -120,6 +125,37 @@ TEST_F(NetworkTest, AFailingHandlerIsLoggedAndLaterRepliesStillCome) {
     runFor(1.0);
     EXPECT_TRUE(log::contains(log::Level::Error, "handler broke"));
     EXPECT_EQ(later, 1);
+}
+
+TEST_F(NetworkTest, TheConsentAnswerIsKeptForTheNextRun) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("adsdk-consent-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto run = [&](bool answer) {
+        NetworkDef def;
+        def.consentRequired = true;
+        def.dataDir = dir;
+        resetNetwork(def);
+        consent::update({}, {});
+        runFor(1.0);
+        const consent::ConsentStatus status = consent::consentStatus();
+        if (status == consent::ConsentStatus::Required) {
+            consent::ConsentForm::load(
+                [](std::shared_ptr<consent::ConsentForm> form, std::optional<consent::FormError>) {
+                    ASSERT_TRUE(form);
+                    form->show({});
+                });
+            runFor(1.0);
+            EXPECT_TRUE(network().consentFormShowing());
+            network().chooseConsent(answer);
+        }
+        return status;
+    };
+    EXPECT_EQ(run(false), consent::ConsentStatus::Required);
+    EXPECT_EQ(run(true), consent::ConsentStatus::Obtained) << "not asked again";
+    EXPECT_FALSE(consent::personalisedAdsAllowed()) << "the first run's answer";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(NetworkTest, ScriptSettingsAreCheckedWhenReadAndChangeTheNetworkWhenRun) {
