@@ -326,6 +326,7 @@ void LocalAdNetwork::pump(double realSeconds) {
     // Replies posted while delivering wait for their own time, even when that is now: a reply
     // is never delivered inside the call that caused it.
     const std::uint64_t postedBefore = s.sequence;
+    bool delivered = false;
     while (!s.queue.empty()) {
         auto first = s.queue.begin();
         if (first->first.first > s.clock || first->first.second >= postedBefore) {
@@ -333,6 +334,7 @@ void LocalAdNetwork::pump(double realSeconds) {
         }
         std::function<void()> reply = std::move(first->second);
         s.queue.erase(first);
+        delivered = true;
         try {
             reply();
         } catch (const std::exception& fault) {
@@ -340,7 +342,10 @@ void LocalAdNetwork::pump(double realSeconds) {
         }
     }
     s.tick();
-    s.syncOverlay();
+    // A quiet frame costs nothing; only replies and a running countdown change what is drawn.
+    if (delivered || s.showing) {
+        s.syncOverlay();
+    }
 }
 
 LocalAdNetwork::State& networkState() {
