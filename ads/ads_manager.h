@@ -61,6 +61,8 @@ class AdsManager : public engine::Behaviour {
     /// Shows the consent form again so the player can change their choice (the settings
     /// panel's privacy button).
     void ChangeConsent();
+    /// The player's region has a consent form, so the settings panel offers ChangeConsent.
+    bool consentCanChange() const { return engine::adsdk::consent::isConsentFormAvailable(); }
     /// Asks the player to confirm buying "Removeads"; once bought it is stored as 1 and every
     /// banner, interstitial and app-open ad of the mobile-ads network is gone. `done` hears
     /// whether ads are removed now (true at once when they already were).

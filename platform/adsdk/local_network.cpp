@@ -86,8 +86,9 @@ Outcome LocalAdNetwork::State::decide(AdKind kind, bool testUnit) {
 }
 
 std::string LocalAdNetwork::State::response(AdKind kind, const std::string& unit, bool test) {
-    return fmt::format("local ad #{} ({}{}, unit '{}')", ++served, test ? "test " : "",
-                       adKindName(kind), unit);
+    // Without the player's yes, ads are chosen without data from the device.
+    return fmt::format("local ad #{} ({}{}, unit '{}', {})", ++served, test ? "test " : "",
+                       adKindName(kind), unit, personalised ? "personalised" : "non-personalised");
 }
 
 AdValue LocalAdNetwork::State::paidValue() {
