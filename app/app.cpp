@@ -109,6 +109,10 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     def.frameDelta = options.frameDelta.value_or(def.frameDelta);
     def.memoryMb = options.memoryMb;
     def.localTime = options.clock;
+    if (!options.headless) {
+        // Someone is at the window: ads wait for their close button, consent is asked.
+        def.adNetwork = adsdk::NetworkDef{};
+    }
     if (options.plane) {
         contrail::RunValues::carno = *options.plane;
     }

@@ -144,6 +144,11 @@ Runner::Runner(RunnerDef def) : def_(std::move(def)) {
         return templates->get(name);
     });
     dispatcher_ = &ui::installPointerInput(*world_);
+    if (def_.adNetwork.dataDir.empty()) {
+        def_.adNetwork.dataDir = def_.dataDir;
+    }
+    adsdk::resetNetwork(def_.adNetwork);
+    adsdk::installAdNetwork(*world_);
 }
 
 Runner::~Runner() {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/adsdk/local_network.h"
 #include "platform/core/result.h"
 #include "platform/core/world.h"
 #include "platform/device/date_time.h"
@@ -58,6 +59,9 @@ struct RunnerDef {
     std::optional<int> memoryMb;
     /// Stops the device's local clock at this time (the daily reward's tests and scripts).
     std::optional<DateTime> localTime;
+    /// The local ad network of the run: by default nobody is at the screen, so no consent is
+    /// asked and full-screen ads close by themselves; window runs wait for the player.
+    adsdk::NetworkDef adNetwork = adsdk::unattendedNetworkDef();
 };
 
 /// @name Limits of a run, so that no option or script line keeps the game running for ever

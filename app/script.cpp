@@ -118,6 +118,7 @@ constexpr Grammar kGrammar[] = {
     {"screenshot", ScriptVerb::Screenshot, 1, 0, "PATH"},
     {"clock", ScriptVerb::Clock, 1, 0, "\"MM/DD/YYYY HH:MM:SS\""},
     {"clock-advance", ScriptVerb::ClockAdvance, 1, 0, "SECONDS"},
+    {"ad", ScriptVerb::Ad, 1, 2, "SETTING [VALUE...]"},
     {"quit", ScriptVerb::Quit, 0, 0, ""},
 };
 
@@ -284,6 +285,18 @@ Result<ScriptCommand> parseCommand(const std::vector<Word>& words) {
             command.seconds = value.value();
             break;
         }
+        case ScriptVerb::Ad: {
+            std::vector<std::string> setting;
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                setting.push_back(words[i].text);
+            }
+            auto parsed = adsdk::parseScriptSetting(setting);
+            if (!parsed) {
+                return Error{parsed.error()};
+            }
+            command.adSetting = std::move(parsed).value();
+            break;
+        }
         case ScriptVerb::Quit:
             break;
     }
@@ -447,6 +460,9 @@ Result<ScriptEnd> runScript(const Script& script, Harness& harness, std::ostream
                 } else if (auto saved = harness.runner().saveScreenshot(command.target); !saved) {
                     return fail(saved.error());
                 }
+                break;
+            case ScriptVerb::Ad:
+                command.adSetting(adsdk::network());
                 break;
             case ScriptVerb::Quit:
                 out.flush();

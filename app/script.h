@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/harness.h"
+#include "platform/adsdk/local_network.h"
 #include "platform/core/result.h"
 #include "platform/device/date_time.h"
 #include "platform/input/keys.h"
@@ -39,6 +41,7 @@ enum class ScriptVerb {
     Screenshot,
     Clock,
     ClockAdvance,
+    Ad,
     Quit,
 };
 
@@ -55,6 +58,8 @@ struct ScriptCommand {
     double seconds = 0.0;      ///< wait, the timeout of wait-text and wait-key, clock-advance
     DateTime time;             ///< clock
     std::uint64_t frames = 0;  ///< frames, and the steps of a drag
+    /// ad: the setting of the local ad network, checked when the script was read.
+    std::function<void(adsdk::LocalAdNetwork&)> adSetting;
 };
 
 struct Script {

@@ -37,10 +37,10 @@ class MissionManager : public engine::Behaviour {
     /// The hand pointing at the throttle, hidden once the slider moves; empty when none.
     virtual engine::Ref<engine::SceneObject> throttleHint() const;
 
-    /// @name Hooks of the crash detector and the reward routing
+    /// @name Hooks of the crash detector and the ad manager
     /// The text that shows why the mission failed; empty when the manager has none.
     virtual engine::Ref<engine::ui::Text> failureText() const;
-    /// A rewarded video for the mission's doubled coins paid out.
+    /// A rewarded video asked for by this mission paid: add the mission's total once more.
     virtual void CoinsDoubled();
 
     /// @name Fields the flight code writes or reads

@@ -57,6 +57,8 @@ TEST(Script, ABadLineNamesItsFileAndLine) {
         {"accel 0 0", "accel takes X Y Z, got 2 arguments"},
         {"drag Throttle x 3", "drag: 'x' is not a number (DX, pixels)"},
         {"drag Throttle 1 2 0", "drag: '0' is not a whole number of frames, 1 or more"},
+        {"ad fill banner sometimes",
+         "ad fill: unknown mode 'sometimes' (random, fill, no-fill, error, show-error)"},
         {"frames 2.5", "frames: '2.5' is not a whole number of frames, 0 or more"},
         {"wait -1", "wait: seconds cannot be negative (-1)"},
         {"wait-text Label \"ready\" soon", "wait-text: 'soon' is not a number (seconds)"},
