@@ -83,7 +83,7 @@ class FightingManager : public MissionManager {
     void Aeroplaneblast();
     void ShowRewardedVideo();
     /// The rewarded ad paid: the mission's coins once more.
-    void CoinsDoubled();
+    void CoinsDoubled() override;
     void DoubleCoinsClose();
     /// The panel buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
     void canvasbtn(const std::string& btn);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/menu_rewards.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_type.h"
 #include "platform/core/routine.h"
@@ -22,7 +23,7 @@ class SceneLoad;
 
 namespace contrail {
 
-class GuiManager : public engine::Behaviour {
+class GuiManager : public engine::Behaviour, public MenuRewards {
   public:
     static void describe(engine::TypeBuilder<GuiManager>& type);
 
@@ -97,9 +98,11 @@ class GuiManager : public engine::Behaviour {
     void RewardedVideoClose();
     void ShowRewardedVideo();
     /// Reward kind 1: unlocks the next level of the stored mode.
-    void LevelUnlocked();
+    void LevelUnlocked() override;
     /// Reward kind 0: pays 200 coins.
-    void RewardGiven();
+    void RewardGiven() override;
+    /// Only a live menu takes rewards, not one still loading in the background.
+    bool acceptsRewards() const override { return isLive(); }
 
     /// Leaves the menu for SceneName, showing the load progress on fillBar.
     engine::Routine LoadingScene(std::string SceneName);

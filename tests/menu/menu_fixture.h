@@ -13,6 +13,7 @@
 #include "app/runner.h"
 #include "menu/daily_reward_check.h"
 #include "menu/gui_manager.h"
+#include "platform/adsdk/local_network.h"
 #include "platform/core/world.h"
 #include "platform/device/device.h"
 #include "platform/ui/controls.h"
@@ -39,7 +40,8 @@ class MenuTest : public ::testing::Test {
     }
 
     /// A new run (a launch of the game) on dataDir (empty: in memory), in the menu scene.
-    void launch(int memoryMb = 8192, const std::filesystem::path& dataDir = {}) {
+    void launch(int memoryMb = 8192, const std::filesystem::path& dataDir = {},
+                std::optional<engine::adsdk::NetworkDef> adNetwork = std::nullopt) {
         harness_.reset();
         runner_.reset();
         // A new process starts its run values afresh.
@@ -50,6 +52,9 @@ class MenuTest : public ::testing::Test {
         def.memoryMb = memoryMb;
         def.dataDir = dataDir;
         def.localTime = noon();
+        if (adNetwork) {
+            def.adNetwork = *adNetwork;
+        }
         runner_ = std::make_unique<engine::app::Runner>(def);
         harness_ = std::make_unique<engine::app::Harness>(*runner_);
     }
