@@ -53,6 +53,7 @@ TEST(HostileRuns, BadScriptsScenesAndLimitsEndWithOneClearLine) {
          {longWait.string() + ":2: wait: 1e9 seconds is longer than the longest wait, 3600 s"}},
         {{"--scene", "Nowhere"}, 1, {"scene \"Nowhere\" not found", "Sample", "TestFlight"}},
         {{"--frame-delta", "1e-45"}, 2, {"bad value '1e-45' for --frame-delta"}},
+        {{"--asset-dir", "/nowhere"}, 2, {"--asset-dir /nowhere: there is no such folder"}},
         {{"--frames", "1000001"}, 2, {"bad value '1000001' for --frames"}},
         {{"--screenshot", "x.png", "--screenshot-time", "1e300"},
          2,
