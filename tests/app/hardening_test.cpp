@@ -49,6 +49,7 @@ TEST(HostileRuns, BadScriptsScenesAndLimitsEndWithOneClearLine) {
          1,
          {"cannot read the script: " + dir.path().string() + ": is a directory, not a file"}},
         {{"--script", "/dev/zero"}, 1, {"/dev/zero: is not a regular file"}},
+        {{"--scene-file", "/dev/zero"}, 1, {"/dev/zero: is not a regular file"}},
         {{"--script", longWait.string()},
          1,
          {longWait.string() + ":2: wait: 1e9 seconds is longer than the longest wait, 3600 s"}},
