@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -76,6 +77,11 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
     installQuitSignals();
     if (!options.assetDir.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(options.assetDir, ignored)) {
+            err << "contrail: --asset-dir " << options.assetDir << ": there is no such folder\n";
+            return kExitUsage;
+        }
         assets::setAssetRoot(options.assetDir);
     }
     // A typo in the script is reported before anything starts.

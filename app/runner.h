@@ -51,7 +51,7 @@ struct RunnerDef {
     /// Settings, analytics and contrail.log live here (created when missing). Empty: store and
     /// analytics in memory, no log file.
     std::filesystem::path dataDir;
-    /// The folder holding scenes/ and templates/. Empty: the project's assets folder.
+    /// The folder holding scenes/ and templates/. Empty: the asset root (assets::assetRoot()).
     std::filesystem::path assetsDir;
     /// Seconds per frame, usually 1/60; kept within kMinFrameDelta..Time::kMaximumDelta.
     float frameDelta = 1.0f / 60.0f;
@@ -75,7 +75,7 @@ inline constexpr std::uint64_t kMaxFrames = 1'000'000;
 /// Registers every component a scene may name: the interface's and the game's. Harmless twice.
 void registerAllComponents();
 
-/// The project's assets folder (scenes/, templates/, fonts).
+/// The asset root (scenes/, templates/, fonts), found at run time: see platform/assets.
 std::filesystem::path defaultAssetsDir();
 
 /// The scene the game starts with: "Loading" once its file exists under assetsDir/scenes,

@@ -2,6 +2,8 @@
 // frame tick doing almost nothing. What is measured is the engine's overhead per frame.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/core/world.h"
 
 namespace {
@@ -39,5 +41,44 @@ void emptyFrame(benchmark::State& state) {
     state.counters["behaviours"] = static_cast<double>(world.liveBehaviourCount());
 }
 BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond);
+
+// Tearing a world down, with every object a root (the worst case for the list of roots), and
+// copying a chain of templates nested as deep as a tree may be: both grow linearly.
+void teardownRoots(benchmark::State& state) {
+    const auto roots = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        for (int i = 0; i < roots; ++i) {
+            world->createObject("Root");
+        }
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.counters["per object ns"] = benchmark::Counter(
+        static_cast<double>(roots), benchmark::Counter::kIsIterationInvariantRate |
+                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(teardownRoots)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void copyDeepTree(benchmark::State& state) {
+    const auto depth = static_cast<int>(state.range(0));
+    std::shared_ptr<engine::SceneObject> root = engine::SceneObject::create("Level");
+    engine::SceneObject* deepest = root.get();
+    for (int i = 1; i < depth; ++i) {
+        std::shared_ptr<engine::SceneObject> next = engine::SceneObject::create("Level");
+        next->setParent(deepest, false);
+        deepest = next.get();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::World::copyTree(*root));
+    }
+}
+BENCHMARK(copyDeepTree)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev clang-format clang-tidy
+  clang libclang-rt-14-dev llvm clang-format clang-tidy
   libsdl2-dev libepoxy-dev libgl1-mesa-dev libglm-dev
   libbullet-dev libopenal-dev
   libstb-dev fonts-dejavu-core

@@ -207,4 +207,8 @@ std::vector<std::string> sceneNames(const std::string& root) {
     return names;
 }
 
+std::vector<std::string> sceneNames() {
+    return sceneNames(assetRoot());
+}
+
 }  // namespace engine::assets

@@ -46,5 +46,7 @@ bool fileExists(const std::string& path);
 /// Names of the scenes under `root`/scenes (files NAME.json), sorted; empty when the folder
 /// cannot be listed (an Android package).
 std::vector<std::string> sceneNames(const std::string& root);
+/// The same under the asset root.
+std::vector<std::string> sceneNames();
 
 }  // namespace engine::assets

@@ -4,7 +4,6 @@
 // an error, and run, without a crash, a leak or undefined behaviour.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "app/runner.h"
@@ -16,15 +15,17 @@ namespace {
 
 using namespace engine;
 
-std::unique_ptr<app::Runner> runner;
-std::unique_ptr<scene::TemplateLibrary> templates;
+// Never destroyed: at exit the engine's own statics may already be gone, and a runner torn
+// down after them is not something the game does.
+app::Runner* runner = nullptr;
+scene::TemplateLibrary* templates = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     log::setEcho(false);
-    runner = std::make_unique<app::Runner>();
-    templates = std::make_unique<scene::TemplateLibrary>(assets::assetRoot());
+    runner = new app::Runner();
+    templates = new scene::TemplateLibrary(assets::assetRoot());
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,11 +49,13 @@ TEST(HostileRuns, BadScriptsScenesAndLimitsEndWithOneClearLine) {
          1,
          {"cannot read the script: " + dir.path().string() + ": is a directory, not a file"}},
         {{"--script", "/dev/zero"}, 1, {"/dev/zero: is not a regular file"}},
+        {{"--scene-file", "/dev/zero"}, 1, {"/dev/zero: is not a regular file"}},
         {{"--script", longWait.string()},
          1,
          {longWait.string() + ":2: wait: 1e9 seconds is longer than the longest wait, 3600 s"}},
         {{"--scene", "Nowhere"}, 1, {"scene \"Nowhere\" not found", "Sample", "TestFlight"}},
         {{"--frame-delta", "1e-45"}, 2, {"bad value '1e-45' for --frame-delta"}},
+        {{"--asset-dir", "/nowhere"}, 2, {"--asset-dir /nowhere: there is no such folder"}},
         {{"--frames", "1000001"}, 2, {"bad value '1000001' for --frames"}},
         {{"--screenshot", "x.png", "--screenshot-time", "1e300"},
          2,

@@ -147,6 +147,9 @@ TEST(Assets, SceneNamesListTheSceneFilesSorted) {
     std::filesystem::create_directories(dir / "scenes/Folder.json");
     EXPECT_EQ(sceneNames(dir.path().string()), (std::vector<std::string>{"Hangar", "TestFlight"}));
     EXPECT_TRUE(sceneNames((dir / "nowhere").string()).empty());
+    RootGuard guard;
+    setAssetRoot(dir.path().string());
+    EXPECT_EQ(sceneNames(), (std::vector<std::string>{"Hangar", "TestFlight"}));
 }
 
 }  // namespace
