@@ -3,9 +3,9 @@
 #include <chrono>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 #include "app/command_line.h"
+#include "app/frame_loop.h"
 #include "app/harness.h"
 #include "app/runner.h"
 #include "app/script.h"
@@ -31,20 +31,32 @@ struct SoundOutput {
     SoundOutput& operator=(const SoundOutput&) = delete;
 };
 
+// What the frames of a run need. Kept off the stack: in the browser the frame loop outlives
+// runApp's call.
+struct Session {
+    Session(RunnerDef def, bool sound) : runner(std::move(def)), sound(sound) {}
+    Runner runner;
+    SoundOutput sound;
+    std::unique_ptr<WindowDriver> window;
+};
+
 // A window keeps its own pace; a run that wanted a window but could not open one keeps
 // real-time pace too, instead of spinning through frames.
-void runUntilQuit(Runner& runner, bool realTime) {
+void runUntilQuit(std::shared_ptr<Session> session, bool realTime) {
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(runner.def().frameDelta));
-    auto next = Clock::now();
-    while (!runner.quitRequested()) {
-        runner.runFrame();
+        std::chrono::duration<double>(session->runner.def().frameDelta));
+    runFrameLoop([session = std::move(session), realTime, frame, next = Clock::now()]() mutable {
+        if (session->runner.quitRequested()) {
+            return false;
+        }
+        session->runner.runFrame();
         if (realTime) {
             next += frame;
-            std::this_thread::sleep_until(next);
+            waitUntil(next);
         }
-    }
+        return true;
+    });
 }
 
 }  // namespace
@@ -92,10 +104,10 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         contrail::RunValues::carno = *options.plane;
     }
 
-    Runner runner(def);
     // Headless runs (tests, scripts, CI) stay silent and open no device.
-    SoundOutput sound(!options.headless);
-    std::unique_ptr<WindowDriver> window;
+    auto session = std::make_shared<Session>(def, !options.headless);
+    Runner& runner = session->runner;
+    std::unique_ptr<WindowDriver>& window = session->window;
     if (!options.headless) {
         WindowDriverDef windowDef;
         windowDef.window.fullscreen = options.fullscreen;
@@ -151,7 +163,8 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         return kExitOk;
     }
     if (!options.frames && !script) {
-        runUntilQuit(runner, !options.headless && !window);
+        const bool realTime = !options.headless && !window;
+        runUntilQuit(std::move(session), realTime);
     }
     return kExitOk;
 }

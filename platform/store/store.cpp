@@ -141,6 +141,8 @@ void Store::write(std::string_view key, sqlite::Statement& bound) {
     bound.step();
     if (bound.failed() != 0) {
         log::error(logModule, "cannot write key \"{}\": {}", key, db_.lastError());
+    } else if (!file_.empty()) {
+        persistWrites();
     }
     bound.reset();
 }
