@@ -28,7 +28,7 @@ class Accelerometer {
 
   private:
     explicit Accelerometer(_SDL_Sensor* sensor) : sensor_(sensor) {}
-    _SDL_Sensor* sensor_ = nullptr;
+    [[maybe_unused]] _SDL_Sensor* sensor_ = nullptr;  ///< none in the browser
 };
 
 }  // namespace engine::window

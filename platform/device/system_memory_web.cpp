@@ -6,7 +6,7 @@
 // navigator.deviceMemory: gigabytes, rounded and capped by the browser (Chromium's give 0.25
 // to 8); 0 where the browser does not say.
 EM_JS(double, contrail_device_memory_gb, (), {
-    return typeof navigator != = "undefined" && navigator.deviceMemory ? navigator.deviceMemory : 0;
+    return typeof navigator != "undefined" && navigator.deviceMemory ? navigator.deviceMemory : 0;
 });
 
 namespace engine {

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The browser build as a phone's browser shows it: headless Chromium with WebGL 2 on the CPU,
+the page served from 127.0.0.1. One case per run:
+
+    page_test.py SITE CASE     (SITE: build-web/, CASE: loads, script, throttle, saves, picture)
+
+Exits 0 when the case holds, 1 with the reason otherwise."""
+
+import re
+import struct
+import sys
+import tempfile
+import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "web"))
+from headless import Browser, BrowserError, Site  # noqa: E402
+
+# A phone in landscape: 2532 x 1170 pixels at a device pixel ratio of 3.
+PHONE = dict(width=844, height=390, scale=3)
+SPEED = "Canvas/Instruments/SpeedText"
+STARTED = "Module.calledRun && Module.ccall('contrail_text', 'string', ['string'], ['%s']) !== ''" % SPEED
+# Loading wasm and the first frames on a software rasteriser, on a busy two-core machine.
+START_SECONDS = 120
+
+
+def text(page, path):
+    return page.evaluate("Module.ccall('contrail_text', 'string', ['string'], [%r])" % path)
+
+
+def speed(page):
+    shown = text(page, SPEED)
+    number = re.search(r"-?[0-9]+", shown)
+    if not number:
+        raise BrowserError(f"the speed reads {shown!r}")
+    return int(number.group())
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def check_no_errors(page):
+    errors = page.errors()
+    if errors:
+        fail("console errors:\n  " + "\n  ".join(errors))
+
+
+def case_loads(site, browser, work):
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    browser.pump(2.0)
+    check_no_errors(page)
+    registered = page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!r)", 30,
+                               "the offline copy's service worker")
+    manifest = page.evaluate("fetch('manifest.webmanifest').then(r => r.json()).then(m => m.orientation)")
+    if not registered or manifest != "landscape":
+        fail(f"service worker {registered}, manifest orientation {manifest!r}")
+    print("loaded with no console error; the HUD shows", text(page, SPEED))
+
+
+def case_script(site, browser, work):
+    # The same script format as --script: fly the test flight a little and read the HUD.
+    script = work / "flight.txt"
+    script.write_text("wait 1\n"
+                      f"print-text {SPEED}\n"
+                      "drag Canvas/Throttle 0 400 10\n"
+                      "wait 6\n"
+                      f"print-text {SPEED}\n"
+                      "print-text Canvas/Instruments/AltitudeText\n"
+                      "quit\n")
+    url = site.add("flight.txt", script)
+    page = browser.open(site.url("index.html?frame-delta=0.02&script=" + url), **PHONE)
+    page.wait_for("performance.now() > 0 && window.Module && Module.calledRun", START_SECONDS)
+    lines = []
+    for _ in range(START_SECONDS * 10):
+        lines = [t for level, t in page.console() if level == "log"]
+        if len(lines) >= 3 or page.errors():
+            break
+        browser.pump(0.1)
+    check_no_errors(page)
+    if len(lines) < 3:
+        fail(f"the script printed {lines}")
+    before, after = (int(re.search(r"-?[0-9]+", line).group()) for line in lines[:2])
+    if not after > before + 20:
+        fail(f"full throttle for 6 s took the speed from {before} to {after} only")
+    print("the script read the HUD:", lines[:3])
+
+
+def case_throttle(site, browser, work):
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    # Where the slider is, from the game's own layout: drawing pixels (y up) to CSS pixels.
+    x, y = (float(v) for v in page.evaluate(
+        "Module.ccall('contrail_screen_centre', 'string', ['string'], ['Canvas/Throttle'])").split())
+    width, height = page.evaluate("[Module.canvas.width, Module.canvas.height]")
+    css_w, css_h = page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+    x, y = x / width * css_w, (1.0 - y / height) * css_h
+    before = speed(page)
+    # Another finger rests on the screen's left half meanwhile: multi-touch reaches the slider.
+    rest = (css_w * 0.2, css_h * 0.6, 2)
+    page.touch("touchStart", [rest])
+    page.touch("touchStart", [rest, (x, y, 1)])
+    for step in range(1, 11):
+        page.touch("touchMove", [rest, (x, y - step * css_h * 0.04, 1)])
+        browser.pump(0.05)
+    page.touch("touchEnd", [rest])
+    page.touch("touchEnd", [])
+    page.wait_for(f"parseInt(Module.ccall('contrail_text', 'string', ['string'], ['{SPEED}'])) > {before + 20}",
+                  90, "the speed to rise after the throttle was dragged up")
+    check_no_errors(page)
+    print("the throttle drag took the speed from", before, "to", speed(page))
+
+
+def case_saves(site, browser, work):
+    # Tap the tilt mode (it stores ButtonControls = 2), then read the key back after a reload
+    # and again after the browser itself restarted on the same profile.
+    set_script = work / "set.txt"
+    set_script.write_text("tap Canvas/ControlMode/Tilt\nwait-key ButtonControls 2 2\nquit\n")
+    read_script = work / "read.txt"
+    read_script.write_text("print-key ButtonControls\nquit\n")
+    url_set = site.add("set.txt", set_script)
+    url_read = site.add("read.txt", read_script)
+
+    def read_back(browser, page, when):
+        page.wait_for("Module.calledRun", START_SECONDS)
+        printed = []
+        for _ in range(300):
+            printed = [t for level, t in page.console() if level == "log"]
+            if printed:
+                break
+            browser.pump(0.1)
+        if printed[-1:] != ["2"]:
+            fail(f"{when}, ButtonControls reads {printed}")
+
+    profile = work / "profile"
+    with Browser(profile) as first:
+        page = first.open(site.url("index.html?script=" + url_set), **PHONE)
+        page.wait_for("Module.calledRun", START_SECONDS)
+        # The copy to the browser's storage is asked for with the write and ends soon after.
+        page.wait_for("indexedDB.databases().then(d => d.some(x => x.name === '/data'))", 30,
+                      "the saves' IndexedDB database")
+        first.pump(1.0)
+        check_no_errors(page)
+        first.events.clear()
+        page.navigate(site.url("index.html?script=" + url_read))
+        read_back(first, page, "after a reload")
+    with Browser(profile) as again:
+        read_back(again, again.open(site.url("index.html?script=" + url_read), **PHONE),
+                  "after the browser restarted")
+    print("the stored key survived a reload and a browser restart")
+
+
+def pixel_rows(png):
+    """RGB(A) rows of a PNG as Chromium writes it: 8-bit, no interlace."""
+    data = Path(png).read_bytes()
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    channels = {2: 3, 6: 4}[colour]
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return rows
+
+
+def case_picture(site, browser, work):
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    browser.pump(1.0)
+    shot = page.screenshot(work / "phone.png")
+    rows = pixel_rows(shot)
+    height, width = len(rows), len(rows[0])
+
+    def band(top, bottom):
+        # The middle half of the width, away from the HUD's side controls.
+        picked = [rows[y][x] for y in range(int(top * height), int(bottom * height), 4)
+                  for x in range(width // 4, 3 * width // 4, 8)]
+        return tuple(sum(p[c] for p in picked) / len(picked) for c in range(3))
+
+    sky, ground = band(0.22, 0.32), band(0.88, 0.98)
+    if not (sky[2] > sky[0] + 20 and sky[2] > ground[2] + 20):
+        fail(f"no blue sky over the ground: sky {sky}, ground {ground}; see {shot}")
+    check_no_errors(page)
+    print(f"{width}x{height}: sky {tuple(round(c) for c in sky)} over ground "
+          f"{tuple(round(c) for c in ground)}")
+
+
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        sys.exit(__doc__)
+    site_dir = Path(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="contrail-web-test-") as work, Site(site_dir) as site:
+        browser = Browser()
+        try:
+            CASES[sys.argv[2]](site, browser, Path(work))
+        except BrowserError as error:
+            fail(str(error))
+        finally:
+            browser.close()
+
+
+if __name__ == "__main__":
+    main()
