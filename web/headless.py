@@ -77,8 +77,10 @@ class Site:
         return self.url("extra/" + name)
 
     def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+        if self._server is not None:
+            self._server.shutdown()
+            self._server.server_close()
+            self._server = None
 
     def __enter__(self):
         return self

@@ -1,6 +1,7 @@
 // What the page may read from the running game: an object's text and its place on the screen,
 // by path. The headless-browser tests read the HUD and find the controls they touch with
-// them, as a player reads and finds them by eye. Read-only; nothing here changes the game.
+// them, as a player reads and finds them by eye. One setter, the quality preset, for the frame
+// rate measurements (web/measure.py), as a settings menu would set it.
 #include <emscripten.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/world.h"
+#include "platform/device/device.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout.h"
 
@@ -39,6 +41,12 @@ EMSCRIPTEN_KEEPALIVE const char* contrail_screen_centre(const char* path) {
         answer = fmt::format("{} {}", centre.x, centre.y);
     }
     return answer.c_str();
+}
+
+/// Applies quality preset `index` (0 the lowest; -1 the highest) from the next frame on.
+EMSCRIPTEN_KEEPALIVE void contrail_set_quality(int index) {
+    const int count = static_cast<int>(engine::device().qualityPresets().size());
+    engine::device().setQualityIndex(index < 0 ? count - 1 : index);
 }
 
 }  // extern "C"

@@ -2,7 +2,8 @@
 """The browser build as a phone's browser shows it: headless Chromium with WebGL 2 on the CPU,
 the page served from 127.0.0.1. One case per run:
 
-    page_test.py SITE CASE     (SITE: build-web/, CASE: loads, script, throttle, saves, picture)
+    page_test.py SITE CASE     (SITE: build-web/; CASE: loads, script, throttle, saves, offline,
+                                picture)
 
 Exits 0 when the case holds, 1 with the reason otherwise."""
 
@@ -150,6 +151,21 @@ def case_saves(site, browser, work):
         read_back(again, again.open(site.url("index.html?script=" + url_read), **PHONE),
                   "after the browser restarted")
     print("the stored key survived a reload and a browser restart")
+
+
+def case_offline(site, browser, work):
+    # One visit fills the offline copy; with the server gone, a reload still starts the game.
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60,
+                  "the service worker to be active")
+    page.wait_for("caches.open('contrail').then(c => c.keys()).then(k => k.length >= 10)", 60,
+                  "the game's files in the offline copy")
+    site.close()
+    browser.events.clear()
+    page.reload()
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames with no server")
+    print("started again from the offline copy with the server gone")
 
 
 def pixel_rows(png):
