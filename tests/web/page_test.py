@@ -3,7 +3,7 @@
 the page served from 127.0.0.1. One case per run:
 
     page_test.py SITE CASE     (SITE: build-web/; CASE: loads, script, throttle, saves, offline,
-                                picture)
+                                back, picture)
 
 Exits 0 when the case holds, 1 with the reason otherwise."""
 
@@ -166,6 +166,25 @@ def case_offline(site, browser, work):
     page.reload()
     page.wait_for(STARTED, START_SECONDS, "the game's first frames with no server")
     print("started again from the offline copy with the server gone")
+
+
+def case_back(site, browser, work):
+    # The back gesture stays in the game and reaches it as Escape, the back key.
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    page.evaluate("window.backKeys = 0; window.addEventListener('keydown', "
+                  "e => { if (e.keyCode === 27) backKeys++; }); 1")
+    before = page.evaluate("location.href")
+    page.evaluate("history.back(), 1")
+    page.wait_for("window.backKeys === 1", 10, "the back key")
+    browser.pump(0.5)
+    after = page.evaluate("location.href")
+    if after != before or not page.evaluate(STARTED):
+        fail(f"back left the game: {before} became {after}")
+    page.evaluate("history.back(), 1")
+    page.wait_for("window.backKeys === 2", 10, "the second back key")
+    check_no_errors(page)
+    print("two backs stayed in the game and reached it as Escape")
 
 
 def pixel_rows(png):
