@@ -3,7 +3,7 @@
 the page served from 127.0.0.1. One case per run:
 
     page_test.py SITE CASE     (SITE: build-web/; CASE: loads, script, throttle, saves, offline,
-                                back, picture)
+                                hidden, back, picture)
 
 Exits 0 when the case holds, 1 with the reason otherwise."""
 
@@ -166,6 +166,29 @@ def case_offline(site, browser, work):
     page.reload()
     page.wait_for(STARTED, START_SECONDS, "the game's first frames with no server")
     print("started again from the offline copy with the server gone")
+
+
+def case_hidden(site, browser, work):
+    # A hidden page pauses the game and sends its saves out; shown again, the game resumes.
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+
+    def show(hidden):
+        page.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                      "Object.defineProperty(document, 'visibilityState', {configurable: true, "
+                      "get: () => '%s'}); document.dispatchEvent(new Event('visibilitychange')); 1"
+                      % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+    log = "Module.FS.readFile('/data/contrail/contrail.log', {encoding: 'utf8'})"
+    page.evaluate("window.copies = 0; const syncfs = Module.FS.syncfs; Module.FS.syncfs = "
+                  "(...args) => { copies++; return syncfs.apply(Module.FS, args); }; 1")
+    show(True)
+    page.wait_for(log + ".includes('the game goes to the background')", 10, "the game to pause")
+    page.wait_for("window.copies >= 1", 10, "the saves copied out on hiding")
+    show(False)
+    page.wait_for(log + ".includes('the game is back')", 10, "the game to resume")
+    check_no_errors(page)
+    print("hidden, the game paused and its saves went out; shown, it resumed")
 
 
 def case_back(site, browser, work):
