@@ -2,8 +2,8 @@
 """The browser build as a phone's browser shows it: headless Chromium with WebGL 2 on the CPU,
 the page served from 127.0.0.1. One case per run:
 
-    page_test.py SITE CASE     (SITE: build-web/; CASE: loads, script, throttle, saves, offline,
-                                hidden, back, picture)
+    page_test.py SITE CASE     (SITE: build-web/; CASE: loads, script, throttle, saves, quota,
+                                offline, hidden, back, picture)
 
 Exits 0 when the case holds, 1 with the reason otherwise."""
 
@@ -55,9 +55,15 @@ def case_loads(site, browser, work):
     check_no_errors(page)
     registered = page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!r)", 30,
                                "the offline copy's service worker")
-    manifest = page.evaluate("fetch('manifest.webmanifest').then(r => r.json()).then(m => m.orientation)")
-    if not registered or manifest != "landscape":
-        fail(f"service worker {registered}, manifest orientation {manifest!r}")
+    manifest = page.evaluate("fetch('manifest.webmanifest').then(r => r.json())")
+    if not registered or manifest.get("orientation") != "landscape" or manifest.get("display") != "fullscreen":
+        fail(f"service worker {registered}, manifest {manifest}")
+    # Each icon is there, a PNG of the size the manifest gives.
+    for icon in manifest["icons"]:
+        size = page.evaluate("fetch(%r).then(r => r.blob()).then(createImageBitmap)"
+                             ".then(b => b.width + 'x' + b.height)" % icon["src"])
+        if size != icon["sizes"]:
+            fail(f"icon {icon['src']} is {size}, the manifest says {icon['sizes']}")
     print("loaded with no console error; the HUD shows", text(page, SPEED))
 
 
@@ -92,12 +98,8 @@ def case_script(site, browser, work):
 def case_throttle(site, browser, work):
     page = browser.open(site.url("index.html"), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
-    # Where the slider is, from the game's own layout: drawing pixels (y up) to CSS pixels.
-    x, y = (float(v) for v in page.evaluate(
-        "Module.ccall('contrail_screen_centre', 'string', ['string'], ['Canvas/Throttle'])").split())
-    width, height = page.evaluate("[Module.canvas.width, Module.canvas.height]")
+    x, y = css_centre(page, "Canvas/Throttle")
     css_w, css_h = page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
-    x, y = x / width * css_w, (1.0 - y / height) * css_h
     before = speed(page)
     # Another finger rests on the screen's left half meanwhile: multi-touch reaches the slider.
     rest = (css_w * 0.2, css_h * 0.6, 2)
@@ -189,6 +191,40 @@ def case_hidden(site, browser, work):
     page.wait_for(log + ".includes('the game is back')", 10, "the game to resume")
     check_no_errors(page)
     print("hidden, the game paused and its saves went out; shown, it resumed")
+
+
+def css_centre(page, path):
+    """The object's centre in CSS pixels, from the game's own layout (drawing pixels, y up)."""
+    x, y = (float(v) for v in page.evaluate(
+        "Module.ccall('contrail_screen_centre', 'string', ['string'], [%r])" % path).split())
+    width, height = page.evaluate("[Module.canvas.width, Module.canvas.height]")
+    css_w, css_h = page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+    return x / width * css_w, (1.0 - y / height) * css_h
+
+
+def case_quota(site, browser, work):
+    # The browser refuses the storage: the player is told, and told no more once it works.
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    page.evaluate("window.realSyncfs = Module.FS.syncfs; Module.FS.syncfs = (populate, done) => "
+                  "setTimeout(() => done(new DOMException('no room', 'QuotaExceededError'))); 1")
+
+    def tap(path):
+        x, y = css_centre(page, path)
+        page.touch("touchStart", [(x, y, 1)])
+        browser.pump(0.2)
+        page.touch("touchEnd", [])
+        browser.pump(0.3)
+
+    tap("Canvas/ControlMode/Tilt")  # stores ButtonControls
+    bar = "document.getElementById('storage')"
+    shown = page.wait_for(f"!{bar}.hidden && {bar}.textContent", 10, "the storage message")
+    if "storage for this site is full" not in shown or not page.errors():
+        fail(f"the message reads {shown!r}, console errors {page.errors()}")
+    page.evaluate("Module.FS.syncfs = realSyncfs; 1")
+    tap("Canvas/ControlMode/Buttons")
+    page.wait_for(f"{bar}.hidden", 10, "the message to go once saving works again")
+    print("a full storage was shown:", shown)
 
 
 def case_back(site, browser, work):
