@@ -16,6 +16,7 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -105,20 +106,22 @@ class Browser:
         self.profile.mkdir(parents=True, exist_ok=True)
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
-
-        def attach_pipe():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
-
         self._log = open(self.profile / "chromium.log", "ab")
         args = [_chromium(), "--headless", "--remote-debugging-pipe", f"--user-data-dir={self.profile}",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-networking", "--mute-audio", *GPU_FLAGS, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to start as root
-        self._process = subprocess.Popen(args, preexec_fn=attach_pipe, close_fds=False,
-                                         stdin=subprocess.DEVNULL, stdout=self._log,
-                                         stderr=self._log)
+        # The browser reads its pipe on descriptor 3 and writes on 4. A small Python step puts
+        # the pipe's ends there and becomes the browser (no preexec_fn, which is unsafe beside
+        # the server's thread).
+        place_pipe = ("import fcntl, os, sys\n"
+                      "ends = [fcntl.fcntl(int(fd), fcntl.F_DUPFD, 10) for fd in sys.argv[1:3]]\n"
+                      "os.dup2(ends[0], 3)\nos.dup2(ends[1], 4)\nos.execv(sys.argv[3], sys.argv[3:])")
+        self._process = subprocess.Popen(
+            [sys.executable, "-c", place_pipe, str(to_browser_r), str(from_browser_w), *args],
+            pass_fds=(to_browser_r, from_browser_w), stdin=subprocess.DEVNULL, stdout=self._log,
+            stderr=self._log)
         os.close(to_browser_r)
         os.close(from_browser_w)
         self._buffer = b""
