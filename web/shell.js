@@ -153,6 +153,7 @@
       document.getElementById("loading").hidden = true;
     },
     contrailPersist: persist,
+    contrailAudioContexts: audioContexts,
     contrailMotion: null,
   };
 

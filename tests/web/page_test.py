@@ -101,6 +101,9 @@ def case_throttle(site, browser, work):
     x, y = css_centre(page, "Canvas/Throttle")
     css_w, css_h = page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
     before = speed(page)
+    held = page.evaluate("Module.contrailAudioContexts.map(c => c.state)")
+    if "running" in held:
+        fail(f"the sound ran before any touch: {held}")
     # Another finger rests on the screen's left half meanwhile: multi-touch reaches the slider.
     rest = (css_w * 0.2, css_h * 0.6, 2)
     page.touch("touchStart", [rest])
@@ -112,8 +115,12 @@ def case_throttle(site, browser, work):
     page.touch("touchEnd", [])
     page.wait_for(f"parseInt(Module.ccall('contrail_text', 'string', ['string'], ['{SPEED}'])) > {before + 20}",
                   90, "the speed to rise after the throttle was dragged up")
+    # The first touch also unlocked the sound the browser held back until then.
+    page.wait_for("Module.contrailAudioContexts.length && "
+                  "Module.contrailAudioContexts.every(c => c.state === 'running')", 10,
+                  "the sound to start")
     check_no_errors(page)
-    print("the throttle drag took the speed from", before, "to", speed(page))
+    print("the throttle drag took the speed from", before, "to", speed(page), "and started the sound")
 
 
 def case_saves(site, browser, work):
