@@ -6,7 +6,8 @@
 prints the download size of each file (gzip -9, as a server would send it), the time from
 navigation to the first drawn frame, and frames per second in headless Chromium (WebGL 2 on
 SwiftShader, on the CPU) at 1280 x 720 and at a phone's 2532 x 1170 (844 x 390 at ratio 3,
-drawn at the page's cap of 2), on the lowest and the highest quality preset."""
+drawn at the page's cap of 2, and without the cap), on the lowest and the highest quality
+preset."""
 
 import gzip
 import sys
@@ -16,8 +17,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from headless import Browser, Site  # noqa: E402
 
 FILES = ["contrail.wasm", "contrail.js", "contrail.data", "index.html", "shell.js", "sw.js"]
-SIZES = [("1280x720", dict(width=1280, height=720, scale=1)),
-         ("phone 2532x1170", dict(width=844, height=390, scale=3))]
+# (name, viewport, page parameters): the phone at the page's cap, and at its full ratio of 3.
+SIZES = [("1280x720", dict(width=1280, height=720, scale=1), ""),
+         ("phone 2532x1170", dict(width=844, height=390, scale=3), ""),
+         ("phone 2532x1170, no cap", dict(width=844, height=390, scale=3), "&dpr=3")]
 PRESETS = [("lowest", 0), ("highest", -1)]
 FIRST_FRAME = ("Module.calledRun && Module.ccall('contrail_text', 'string', ['string'], "
                "['Canvas/Instruments/SpeedText']) !== ''")
@@ -44,11 +47,11 @@ def main():
     print("| screen | drawn | preset | first frame | frames per second |")
     print("| --- | --- | --- | ---: | ---: |")
     with Site(site_dir) as site, Browser() as browser:
-        for size_name, size in SIZES:
+        for size_name, size, extra in SIZES:
             for preset_name, preset in PRESETS:
                 page = browser.open("about:blank", **size)
                 page.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNTER})
-                page.navigate(site.url("index.html?offline=0"))
+                page.navigate(site.url("index.html?offline=0" + extra))
                 page.wait_for("window.contrailMeasure && contrailMeasure.first", 180)
                 first = page.evaluate("contrailMeasure.first") / 1000.0
                 page.evaluate(f"Module.ccall('contrail_set_quality', null, ['number'], [{preset}])")
