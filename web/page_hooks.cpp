@@ -1,7 +1,8 @@
 // What the page may read from the running game: an object's text and its place on the screen,
-// by path. The headless-browser tests read the HUD and find the controls they touch with
-// them, as a player reads and finds them by eye. One setter, the quality preset, for the frame
-// rate measurements (web/measure.py), as a settings menu would set it.
+// by path, and the device acceleration it reads. The headless-browser tests read the HUD and find
+// the controls they touch with them, as a player reads and finds them by eye. One setter, the
+// quality preset, for the frame rate measurements (web/measure.py), as a settings menu would set
+// it.
 #include <emscripten.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/core/world.h"
 #include "platform/device/device.h"
+#include "platform/input/input.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout.h"
 
@@ -40,6 +42,13 @@ EMSCRIPTEN_KEEPALIVE const char* contrail_screen_centre(const char* path) {
         const engine::Vec2 centre = engine::ui::screenCenter(*object);
         answer = fmt::format("{} {}", centre.x, centre.y);
     }
+    return answer.c_str();
+}
+
+/// "x y z": the device acceleration the game reads this frame, in g along the screen's axes.
+EMSCRIPTEN_KEEPALIVE const char* contrail_acceleration() {
+    const glm::vec3 a = engine::input().acceleration();
+    answer = fmt::format("{} {} {}", a.x, a.y, a.z);
     return answer.c_str();
 }
 

@@ -3,10 +3,11 @@
 the page served from 127.0.0.1. One case per run:
 
     page_test.py SITE CASE     (SITE: build-web/; CASE: loads, script, throttle, saves, quota,
-                                offline, hidden, back, picture)
+                                offline, hidden, tilt, back, picture)
 
 Exits 0 when the case holds, 1 with the reason otherwise."""
 
+import math
 import re
 import struct
 import sys
@@ -232,6 +233,42 @@ def case_quota(site, browser, work):
     tap("Canvas/ControlMode/Buttons")
     page.wait_for(f"{bar}.hidden", 10, "the message to go once saving works again")
     print("a full storage was shown:", shown)
+
+
+def case_tilt(site, browser, work):
+    # The phone in landscape (screen angle 90), rolled 20 degrees right: its device-motion
+    # reading in the device's own axes reaches the game in the screen's, in g.
+    page = browser.open(site.url("index.html"), **PHONE)
+    page.wait_for(STARTED, START_SECONDS, "the game's first frames")
+    if not page.evaluate("document.getElementById('tilt').hidden"):
+        # This browser asks before it shows its motion: the player's tap on the button.
+        x, y = page.evaluate("(b => [b.left + b.width / 2, b.top + b.height / 2])"
+                             "(document.getElementById('tilt').getBoundingClientRect())")
+        page.touch("touchStart", [(x, y, 1)])
+        page.touch("touchEnd", [])
+        page.wait_for("document.getElementById('tilt').hidden", 10, "the permission answer")
+    roll = math.radians(20)
+    # Rolled right (clockwise as the player sees it), the push that holds it up (up the world)
+    # is (-sin roll, cos roll, 0) g in the screen's axes; the device's natural axes are the
+    # screen's turned back by the screen's 90 degrees.
+    screen = (-9.81 * math.sin(roll), 9.81 * math.cos(roll), 0.0)
+    device = (screen[1], -screen[0], screen[2])
+    page.evaluate("setInterval(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', "
+                  "{accelerationIncludingGravity: {x: %f, y: %f, z: %f}, interval: 16})), 16), 1"
+                  % device)
+    # The game reads gravity's pull, as the emulated tilt writes it for a roll to the right.
+    expected = (math.sin(roll), -math.cos(roll), 0.0)
+    read = None
+    for _ in range(50):
+        browser.pump(0.1)
+        read = [float(v) for v in page.evaluate(
+            "Module.ccall('contrail_acceleration', 'string', [], [])").split()]
+        if all(abs(r - e) < 0.01 for r, e in zip(read, expected)):
+            break
+    else:
+        fail(f"the game reads {read}, not {expected}")
+    check_no_errors(page)
+    print("the tilted phone reads", [round(v, 3) for v in read])
 
 
 def case_back(site, browser, work):
