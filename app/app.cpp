@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 #include "app/command_line.h"
+#include "app/frame_loop.h"
 #include "app/harness.h"
 #include "app/quit_signals.h"
 #include "app/runner.h"
@@ -40,20 +40,33 @@ struct SoundOutput {
     SoundOutput& operator=(const SoundOutput&) = delete;
 };
 
+// What the frames of a run need. Kept off the stack: in the browser the frame loop outlives
+// runApp's call.
+struct Session {
+    Session(RunnerDef def, bool sound) : runner(std::move(def)), sound(sound) {}
+    Runner runner;
+    SoundOutput sound;
+    std::unique_ptr<audio::AudioRecording> recording;
+    std::unique_ptr<WindowDriver> window;
+};
+
 // A window keeps its own pace; a run that wanted a window but could not open one keeps
 // real-time pace too, instead of spinning through frames.
-void runUntilQuit(Runner& runner, bool realTime) {
+void runUntilQuit(std::shared_ptr<Session> session, bool realTime) {
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(runner.def().frameDelta));
-    auto next = Clock::now();
-    while (!runner.quitRequested()) {
-        runner.runFrame();
+        std::chrono::duration<double>(session->runner.def().frameDelta));
+    runFrameLoop([session = std::move(session), realTime, frame, next = Clock::now()]() mutable {
+        if (session->runner.quitRequested()) {
+            return false;
+        }
+        session->runner.runFrame();
         if (realTime) {
             next += frame;
-            std::this_thread::sleep_until(next);
+            waitUntil(next);
         }
-    }
+        return true;
+    });
 }
 
 }  // namespace
@@ -123,7 +136,12 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         contrail::RunValues::carno = *options.plane;
     }
 
-    Runner runner(def);
+    // Headless runs (tests, scripts, CI) stay silent and open no device; a recording takes the
+    // place of the device, in a window or headless.
+    auto session = std::make_shared<Session>(def, !options.headless && options.recordAudio.empty());
+    Runner& runner = session->runner;
+    std::unique_ptr<WindowDriver>& window = session->window;
+    std::unique_ptr<audio::AudioRecording>& recording = session->recording;
     // The store is open now: a saved choice counts unless the command line makes another.
     if (options.quality) {
         device().setQualityIndex(*options.quality);
@@ -138,10 +156,6 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         state::applyFirstUseDefaults(device().systemMemoryMb());
         state::set(state::keys::Mode, state::mode::Career);
     }
-    // Headless runs (tests, scripts, CI) stay silent and open no device; a recording takes the
-    // place of the device, in a window or headless.
-    SoundOutput sound(!options.headless && options.recordAudio.empty());
-    std::unique_ptr<audio::AudioRecording> recording;
     if (!options.recordAudio.empty()) {
         auto started = audio::AudioRecording::start(options.recordAudio);
         if (!started) {
@@ -149,11 +163,11 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
             return kExitFailed;
         }
         recording = std::move(started).value();
-        runner.addFrameListener([&recording](float seconds) {
-            if (Result<void> written = recording->advance(seconds); !written) {
+        runner.addFrameListener([&recording = *recording](float seconds) {
+            if (Result<void> written = recording.advance(seconds); !written) {
                 log::error("app", "{}; the recording stops here", written.error());
                 // The file is already at fault; finishing keeps what was written readable.
-                (void)recording->finish();
+                (void)recording.finish();
             }
         });
     }
@@ -167,7 +181,6 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         }
         return code;
     };
-    std::unique_ptr<WindowDriver> window;
     if (!options.headless) {
         WindowDriverDef windowDef;
         windowDef.window.fullscreen = options.fullscreen;
@@ -227,7 +240,8 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
         return finish(kExitOk);
     }
     if (!options.frames && !script) {
-        runUntilQuit(runner, !options.headless && !window);
+        const bool realTime = !options.headless && !window;
+        runUntilQuit(std::move(session), realTime);
     }
     return finish(kExitOk);
 }

@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <thread>
 
+#include "app/frame_loop.h"
 #include "app/window/png.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -219,7 +219,7 @@ void WindowDriver::presentFrame() {
     // A late frame starts a new schedule instead of rushing the next ones to catch up.
     nextDeadline_ = std::max(nextDeadline_ + period, now);
     if (nextDeadline_ > now) {
-        std::this_thread::sleep_until(nextDeadline_);
+        waitUntil(nextDeadline_);
     }
 }
 

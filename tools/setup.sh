@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package Contrail needs to build, run and test.
+# Installs every Debian 12 package Contrail needs to build, run and test;
+# with the argument "web" also those of the browser build (tools/web.sh).
 # Idempotent: when everything is present it only checks and exits. As a
 # non-root user without sudo it prints the one apt-get line to run instead.
 set -euo pipefail
@@ -14,6 +15,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
+if [[ "${1:-}" == web ]]; then
+  # The wasm compiler, the browser the web tests drive, and what it takes to unpack Debian's
+  # source packages and make SQLite's single-file source from them.
+  packages+=(emscripten chromium dpkg-dev tcl)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

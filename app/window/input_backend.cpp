@@ -38,8 +38,8 @@ float stickValue(Sint16 raw, float deadZone) {
 // The sensor reports the push that holds the device up (+z face up), in m/s², along the
 // device's natural axes; the game reads gravity's pull in g along the screen's axes, as the
 // screen is turned (landscape here).
-glm::vec3 screenAcceleration(const float data[3]) {
-    const glm::vec3 natural = -glm::vec3(data[0], data[1], data[2]) / SDL_STANDARD_GRAVITY;
+glm::vec3 screenAcceleration(glm::vec3 reading) {
+    const glm::vec3 natural = -reading / SDL_STANDARD_GRAVITY;
     switch (SDL_GetDisplayOrientation(0)) {
         case SDL_ORIENTATION_LANDSCAPE:  // the natural right edge is up
             return {-natural.y, natural.x, natural.z};
@@ -91,26 +91,14 @@ std::optional<Key> keyFromSdl(std::int32_t keycode) {
 }
 
 InputBackend::InputBackend(InputBackendDef def) : def_(def) {
-    if (!def_.useDevices || SDL_WasInit(SDL_INIT_SENSOR) == 0) {
-        return;
-    }
-    for (int i = 0; i < SDL_NumSensors(); ++i) {
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
-            sensor_ = SDL_SensorOpen(i);
-            if (sensor_ != nullptr) {
-                log::info("input", "accelerometer: {}", SDL_SensorGetName(sensor_));
-                break;
-            }
-        }
+    if (def_.useDevices) {
+        accelerometer_ = Accelerometer::open();
     }
 }
 
 InputBackend::~InputBackend() {
     for (auto& [id, controller] : controllers_) {
         SDL_GameControllerClose(controller);
-    }
-    if (sensor_ != nullptr) {
-        SDL_SensorClose(sensor_);
     }
 }
 
@@ -321,11 +309,10 @@ void InputBackend::handle(const SDL_Event& event, Input& input, glm::ivec2 windo
 }
 
 void InputBackend::update(Input& input, float seconds) {
-    if (sensor_ != nullptr) {
-        float data[3] = {0.0f, 0.0f, 0.0f};
-        if (SDL_SensorGetData(sensor_, data, 3) == 0) {
-            input.setAcceleration(screenAcceleration(data));
-        }
+    // Without a reading (a browser before its first motion event) the emulated tilt plays.
+    if (const std::optional<glm::vec3> reading =
+            accelerometer_ ? accelerometer_->read() : std::nullopt) {
+        input.setAcceleration(screenAcceleration(*reading));
         return;
     }
 

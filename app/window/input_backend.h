@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,11 +13,11 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "app/window/accelerometer.h"
 #include "platform/input/input.h"
 
 union SDL_Event;
 struct _SDL_GameController;
-struct _SDL_Sensor;
 
 namespace engine::window {
 
@@ -57,7 +58,7 @@ class InputBackend {
     /// sticks while the player is elsewhere.
     void releaseAll(Input& input);
 
-    bool hasAccelerometer() const { return sensor_ != nullptr; }
+    bool hasAccelerometer() const { return accelerometer_ != nullptr; }
     /// Emulated roll (right positive) and pitch (nose down positive), degrees.
     glm::vec2 tiltDegrees() const { return tilt_; }
     std::size_t controllerCount() const { return controllers_.size(); }
@@ -81,7 +82,7 @@ class InputBackend {
     bool mouseHeld_ = false;
     std::vector<Key> keysHeld_;
     std::vector<std::pair<std::int32_t, _SDL_GameController*>> controllers_;
-    _SDL_Sensor* sensor_ = nullptr;
+    std::unique_ptr<Accelerometer> accelerometer_;
     glm::vec2 stick_{0.0f};
     glm::vec2 tilt_{0.0f};
     bool restWritten_ = false;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
+#include "app/window/gl_context.h"
 #include "platform/core/log.h"
 
 namespace engine::window {
@@ -38,26 +39,6 @@ Result<void> startVideo() {
         log::info("window", "no sensor support: {}", SDL_GetError());
     }
     return {};
-}
-
-void requestContext(bool gles) {
-    SDL_GL_ResetAttributes();
-    if (gles) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    } else {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Depth lives in the offscreen frame; the window's own surface needs none.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 }  // namespace
@@ -107,7 +88,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
 
     std::string failures;
     for (const bool gles : {def.gles, true}) {
-        requestContext(gles);
+        const bool asked = requestContext(gles);
         made->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, def.size.x, def.size.y, flags);
         if (made->window_ == nullptr) {
@@ -116,14 +97,14 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
         }
         made->context_ = SDL_GL_CreateContext(made->window_);
         if (made->context_ != nullptr) {
-            made->gles_ = gles;
+            made->gles_ = asked;
             break;
         }
         failures += fmt::format("{}{} context: {}", failures.empty() ? "" : "; ",
-                                gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
+                                asked ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
         SDL_DestroyWindow(made->window_);
         made->window_ = nullptr;
-        if (gles) {
+        if (asked) {
             break;
         }
     }
@@ -179,7 +160,7 @@ void Window::setFullscreen(bool on) {
 }
 
 bool Window::setVerticalSync(bool on) {
-    const bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+    const bool ok = setSwapInterval(on);
     vsyncActive_ = on && ok;
     if (!ok && on) {
         log::info("window", "vertical sync refused by the driver ({}); pacing by the clock",

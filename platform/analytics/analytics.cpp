@@ -161,6 +161,9 @@ void Analytics::sendEvent(std::string_view name, std::span<const EventParam> par
     if (ok) {
         ok = run(commit_);
     }
+    if (ok) {
+        persistWrites();
+    }
     if (!ok) {
         log::error(logModule, "cannot queue event {}: {}", name, db_.lastError());
         run(rollback_);
@@ -206,6 +209,9 @@ void Analytics::markSent(std::int64_t upToId) {
     }
     if (ok) {
         ok = run(commit_);
+    }
+    if (ok) {
+        persistWrites();
     }
     if (!ok) {
         log::error(logModule, "cannot drop sent events: {}", db_.lastError());

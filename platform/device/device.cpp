@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "platform/core/log.h"
+#include "platform/device/system_memory.h"
 
 namespace engine {
 namespace {
@@ -56,15 +57,6 @@ DateTime systemLocalNow() {
     // A leap second (tm_sec 60) would make an invalid date-time; hold it at 59.
     return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                     local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
-}
-
-int readSystemMemoryMb() {
-    const int megabytes = SDL_GetSystemRAM();
-    if (megabytes <= 0) {
-        log::warning(kModule, "system memory size unknown; reading 0 MB");
-        return 0;
-    }
-    return megabytes;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// Where the player's data lives on desktop Linux: $XDG_DATA_HOME/contrail, by default
-// ~/.local/share/contrail. The executable's --data-dir replaces it; nothing here reads flags.
+// Where the player's data lives and how a write is made to last. On desktop Linux the folder is
+// $XDG_DATA_HOME/contrail, by default ~/.local/share/contrail, and a synced commit is already on
+// disk. In the browser it is /data, a mount of the browser's persistent storage (IDBFS) whose
+// files live in memory until the page copies them out (storage.cpp, storage_web.cpp). The
+// executable's --data-dir replaces the folder; nothing here reads flags.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +13,13 @@ namespace engine {
 
 /// $XDG_DATA_HOME/contrail, or $HOME/.local/share/contrail when XDG_DATA_HOME is unset, empty or
 /// relative (relative values are ignored, as the XDG rules ask). Fails when HOME is needed and
-/// unset. Creates nothing.
+/// unset. Creates nothing. In the browser: /data/contrail.
 Result<std::filesystem::path> defaultDataDir();
+
+/// Called after every committed write to a file in the data directory. Desktop: nothing left
+/// to do. Browser: asks the page to copy the data directory to the browser's storage soon
+/// (the page runs one copy at a time and another after it when more writes came).
+void persistWrites();
 
 /// Creates the directory and its parents when missing; fails when it cannot, or when the path
 /// names something that is not a directory.

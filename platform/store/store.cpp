@@ -171,6 +171,8 @@ bool Store::write(std::string_view key, sqlite::Statement& bound) {
         log::error(logModule, "cannot write key \"{}\": {}", key, db_.lastError());
         // The file keeps its old value; forget ours so the next read asks the file again.
         cache_.erase(std::string(key));
+    } else if (!file_.empty()) {
+        persistWrites();
     }
     bound.reset();
     return !failed;
