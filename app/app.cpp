@@ -241,7 +241,9 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
     if (!options.frames && !script) {
         const bool realTime = !options.headless && !window;
-        runUntilQuit(std::move(session), realTime);
+        // A copy: the loop owns the session in the browser, and runApp still finishes the
+        // recording through it on desktop.
+        runUntilQuit(session, realTime);
     }
     return finish(kExitOk);
 }
