@@ -80,6 +80,7 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .field("musicoff", &G::musicoff)
         .field("music", &G::music)
         .field("removeadsbtn", &G::removeadsbtn)
+        .field("privacybtn", &G::privacybtn)
         .field("mainCamera", &G::mainCamera)
         .field("menuCamera", &G::menuCamera)
         .field("Buybtn", &G::Buybtn)
@@ -122,6 +123,8 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .method("RateUs", &G::RateUs)
         .method("storeOpen", &G::storeOpen)
         .method("storeClose", &G::storeClose)
+        .method("BuyRemoveAds", &G::BuyRemoveAds)
+        .method("ChangeConsent", &G::ChangeConsent)
         .method("Back", &G::Back)
         .method("soundOn", &G::soundOn)
         .method("soundOff", &G::soundOff)
@@ -309,6 +312,10 @@ void GuiManager::SelectMode(int val) {
 void GuiManager::SettingPanel() {
     mainpanel->hide();
     Settingpanel->show();
+    if (privacybtn) {
+        engine::Ref<AdsManager> ads = AdsManager::Instance();
+        privacybtn->setActive(ads && ads->consentCanChange());
+    }
     click();
     swapToRectangleBanner();
 }
@@ -353,6 +360,31 @@ void GuiManager::storeOpen() {
 
 void GuiManager::storeClose() {
     StorePanel->hide();
+}
+
+void GuiManager::BuyRemoveAds() {
+    click();
+    engine::Ref<AdsManager> ads = AdsManager::Instance();
+    if (!ads) {
+        engine::log::warning(kModule, "no ad manager: ads cannot be removed now");
+        return;
+    }
+    engine::Ref<GuiManager> self(this);
+    ads->BuyRemoveAds([self](bool removed) {
+        // The menu may have gone while the purchase dialog was open.
+        if (!removed || !self) {
+            return;
+        }
+        self->StorePanel->hide();
+        self->removeadsbtn->hide();
+    });
+}
+
+void GuiManager::ChangeConsent() {
+    click();
+    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+        ads->ChangeConsent();
+    }
 }
 
 void GuiManager::Back() {

@@ -93,6 +93,11 @@
   if (plane !== null && /^[0-4]$/.test(plane)) {
     args.push("--plane", plane);
   }
+  // A scene by its name alone: no slash or dot, so it cannot name a path.
+  const scene = params.get("scene");
+  if (scene !== null && /^[A-Za-z][A-Za-z0-9 ]{0,31}$/.test(scene)) {
+    args.push("--scene", scene);
+  }
   const frameDelta = params.get("frame-delta");
   if (frameDelta !== null && /^0?\.[0-9]+$/.test(frameDelta)) {
     args.push("--frame-delta", frameDelta);
@@ -133,7 +138,7 @@
         Module.removeRunDependency("contrail-saves");
       });
       // The game's assets are packed at /assets (contrail.data).
-      Module.ENV.CONTRAIL_ASSETS = "/assets";
+      Module.ENV.CONTRAIL_ASSET_DIR = "/assets";
       if (scriptUrl) {
         Module.addRunDependency("contrail-script");
         fetch(scriptUrl).then((response) => {

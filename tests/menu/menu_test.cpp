@@ -185,6 +185,25 @@ TEST_F(MenuTest, PanelsSwapTheBannerUnlessAdsAreRemoved) {
     }
 }
 
+TEST_F(MenuTest, TheStoreBuysTheRemovalOfAdsAfterAskingAndTheButtonGoes) {
+    startMenu();
+    tap("Canvas/Main/RemoveAds");
+    EXPECT_TRUE(shown("Canvas/Store"));
+    tap("Canvas/Store/Card/Buy");
+    ASSERT_TRUE(shown("AdNetwork/Purchase/Dialog")) << "the purchase asks first";
+    tap("AdNetwork/Purchase/Dialog/Cancel");
+    runner_->runFor(0.5);
+    EXPECT_EQ(state::get(state::keys::RemoveAds), 0);
+    EXPECT_TRUE(shown("Canvas/Store"));
+
+    tap("Canvas/Store/Card/Buy");
+    tap("AdNetwork/Purchase/Dialog/Buy");
+    runner_->runFor(1.5);
+    EXPECT_EQ(state::get(state::keys::RemoveAds), 1);
+    EXPECT_FALSE(shown("Canvas/Store"));
+    EXPECT_FALSE(shown("Canvas/Main/RemoveAds"));
+}
+
 TEST_F(MenuTest, RateUsOpensOnlyTheScenesWebAddress) {
     startMenu();
     std::vector<std::string> opened;

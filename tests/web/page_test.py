@@ -20,6 +20,8 @@ from headless import Browser, BrowserError, Site  # noqa: E402
 
 # A phone in landscape: 2532 x 1170 pixels at a device pixel ratio of 3.
 PHONE = dict(width=844, height=390, scale=3)
+# The cases fly the test flight; a player's visit starts on the loading screen instead.
+FLIGHT = "index.html?scene=TestFlight"
 SPEED = "Canvas/Instruments/SpeedText"
 STARTED = "Module.calledRun && Module.ccall('contrail_text', 'string', ['string'], ['%s']) !== ''" % SPEED
 # Loading wasm and the first frames on a software rasteriser, on a busy two-core machine.
@@ -50,7 +52,7 @@ def check_no_errors(page):
 
 
 def case_loads(site, browser, work):
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     browser.pump(2.0)
     check_no_errors(page)
@@ -79,7 +81,7 @@ def case_script(site, browser, work):
                       "print-text Canvas/Instruments/AltitudeText\n"
                       "quit\n")
     url = site.add("flight.txt", script)
-    page = browser.open(site.url("index.html?frame-delta=0.02&script=" + url), **PHONE)
+    page = browser.open(site.url(FLIGHT + "&frame-delta=0.02&script=" + url), **PHONE)
     page.wait_for("performance.now() > 0 && window.Module && Module.calledRun", START_SECONDS)
     lines = []
     for _ in range(START_SECONDS * 10):
@@ -97,7 +99,7 @@ def case_script(site, browser, work):
 
 
 def case_throttle(site, browser, work):
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     x, y = css_centre(page, "Canvas/Throttle")
     css_w, css_h = page.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
@@ -147,7 +149,7 @@ def case_saves(site, browser, work):
 
     profile = work / "profile"
     with Browser(profile) as first:
-        page = first.open(site.url("index.html?script=" + url_set), **PHONE)
+        page = first.open(site.url(FLIGHT + "&script=" + url_set), **PHONE)
         page.wait_for("Module.calledRun", START_SECONDS)
         # The copy to the browser's storage is asked for with the write and ends soon after.
         page.wait_for("indexedDB.databases().then(d => d.some(x => x.name === '/data'))", 30,
@@ -155,17 +157,17 @@ def case_saves(site, browser, work):
         first.pump(1.0)
         check_no_errors(page)
         first.events.clear()
-        page.navigate(site.url("index.html?script=" + url_read))
+        page.navigate(site.url(FLIGHT + "&script=" + url_read))
         read_back(first, page, "after a reload")
     with Browser(profile) as again:
-        read_back(again, again.open(site.url("index.html?script=" + url_read), **PHONE),
+        read_back(again, again.open(site.url(FLIGHT + "&script=" + url_read), **PHONE),
                   "after the browser restarted")
     print("the stored key survived a reload and a browser restart")
 
 
 def case_offline(site, browser, work):
     # One visit fills the offline copy; with the server gone, a reload still starts the game.
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60,
                   "the service worker to be active")
@@ -180,7 +182,7 @@ def case_offline(site, browser, work):
 
 def case_hidden(site, browser, work):
     # A hidden page pauses the game and sends its saves out; shown again, the game resumes.
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
 
     def show(hidden):
@@ -212,7 +214,7 @@ def css_centre(page, path):
 
 def case_quota(site, browser, work):
     # The browser refuses the storage: the player is told, and told no more once it works.
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     page.evaluate("window.realSyncfs = Module.FS.syncfs; Module.FS.syncfs = (populate, done) => "
                   "setTimeout(() => done(new DOMException('no room', 'QuotaExceededError'))); 1")
@@ -238,7 +240,7 @@ def case_quota(site, browser, work):
 def case_tilt(site, browser, work):
     # The phone in landscape (screen angle 90), rolled 20 degrees right: its device-motion
     # reading in the device's own axes reaches the game in the screen's, in g.
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     if not page.evaluate("document.getElementById('tilt').hidden"):
         # This browser asks before it shows its motion: the player's tap on the button.
@@ -273,7 +275,7 @@ def case_tilt(site, browser, work):
 
 def case_back(site, browser, work):
     # The back gesture stays in the game and reaches it as Escape, the back key.
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     page.evaluate("window.backKeys = 0; window.addEventListener('keydown', "
                   "e => { if (e.keyCode === 27) backKeys++; }); 1")
@@ -330,7 +332,7 @@ def pixel_rows(png):
 
 
 def case_picture(site, browser, work):
-    page = browser.open(site.url("index.html"), **PHONE)
+    page = browser.open(site.url(FLIGHT), **PHONE)
     page.wait_for(STARTED, START_SECONDS, "the game's first frames")
     browser.pump(1.0)
     shot = page.screenshot(work / "phone.png")

@@ -575,8 +575,10 @@ Json settingsPanel() {
         row("InvertPitch", -436, "INVERT PITCH",
             Json::array({toggle("Toggle", Box{0.42f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0},
                                 "SWAP UP AND DOWN", "InvertPitch", "", false)})));
-    children.push_back(button("Close", at(0.5f, 0, 0, 26, 240, 64), "DONE", kOrange,
+    children.push_back(button("Close", at(0.5f, 0, -130, 26, 220, 64), "DONE", kOrange,
                               Json::array({call("#menu", "Back")}), 28));
+    children.push_back(button("Privacy", at(0.5f, 0, 130, 26, 220, 64), "PRIVACY", kGrey,
+                              Json::array({call("#menu", "ChangeConsent")}), 26));
     Json panel = dialog("Settings", 720, 600, "SETTINGS", children);
     // The two toggle groups live on the card, so each toggle's group is found by id.
     panel["children"][0]["components"].push_back(
@@ -655,11 +657,13 @@ Json menuCanvas() {
                        Json::array({call("#menu", "RewardedVideoClose")}), 26)}));
     Json removeAds = dialog("Store", 640, 340, "REMOVE ADS",
                             {node("Offer", {rectBox(at(0.5f, 0.5f, 0, 10, 540, 90)),
-                                            text("Play without banners and full-screen ads. "
-                                                 "The store opens in a coming update.",
+                                            text("Play without banners and full-screen ads, "
+                                                 "for good.",
                                                  26)}),
-                             button("Close", at(0.5f, 0, 0, 60, 240, 80), "OK", kBlue,
-                                    Json::array({call("#menu", "storeClose")}), 30)});
+                             button("Buy", at(0.5f, 0, -130, 60, 220, 80), "BUY", kGreen,
+                                    Json::array({call("#menu", "BuyRemoveAds")}), 30),
+                             button("Close", at(0.5f, 0, 130, 60, 220, 80), "NOT NOW", kGrey,
+                                    Json::array({call("#menu", "storeClose")}), 28)});
     removeAds["id"] = "storepanel";
     children.push_back(removeAds);
     children.push_back(dailyPanel());
@@ -704,6 +708,7 @@ Json menuController() {
         {"musicoff", "Canvas/Settings/Card/Music/Off"},
         {"music", "Music"},
         {"removeadsbtn", "Canvas/Main/RemoveAds"},
+        {"privacybtn", "Canvas/Settings/Card/Privacy"},
         {"mainCamera", "HangarCamera"},
         {"menuCamera", "MenuCamera"},
         {"Buybtn", "Canvas/Hangar/Stats/Buy"},
