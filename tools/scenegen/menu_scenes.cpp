@@ -139,6 +139,14 @@ Json buttonComponent(Json bindings) {
 
 Json node(std::string_view name, Json components, Json children = Json::array(),
           bool active = true) {
+    // A braced list of one element is an array to one compiler and a copy of the element to
+    // another; both lists are arrays whatever the compiler made of them.
+    if (!components.is_array()) {
+        components = Json::array({std::move(components)});
+    }
+    if (!children.is_array()) {
+        children = Json::array({std::move(children)});
+    }
     Json o = {{"name", name}};
     if (!active) {
         o["active"] = false;

@@ -25,8 +25,9 @@ class FrameSystems : public ::testing::Test {
                 }};
     }
 
-    World world;
+    // Before the world: its teardown still notes the recorder's last callbacks.
     Journal journal;
+    World world;
     Ref<Recorder> recorder;
     std::map<std::string, float> lastSeconds;
 };
