@@ -68,8 +68,19 @@ engine::Ref<FightingManager> FightingManager::Instance() {
     return missionManager(MissionRole::Fighting).as<FightingManager>();
 }
 
+void AeroplaneData::describe(engine::RecordBuilder<AeroplaneData>& record) {
+    record.field("aeroplane", &AeroplaneData::aeroplane)
+        .field("planeStartTransform", &AeroplaneData::planeStartTransform)
+        .field("time", &AeroplaneData::time)
+        .field("enginePower", &AeroplaneData::enginePower)
+        .field("descriptiopn", &AeroplaneData::descriptiopn)
+        .field("fire", &AeroplaneData::fire)
+        .field("mizile", &AeroplaneData::mizile);
+}
+
 void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
     type.inherit<MissionManager>()
+        .field("aerplanedata", &FightingManager::aerplanedata)
         .field("hod", &FightingManager::hod)
         .field("pausepanel", &FightingManager::pausepanel)
         .field("completepanel", &FightingManager::completepanel)
@@ -115,6 +126,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("gearsound", &FightingManager::gearsound)
         .field("buttonSound", &FightingManager::buttonSound)
         .field("version", &FightingManager::version)
+        .field("airStartSpeed", &FightingManager::airStartSpeed)
         .field("once", &FightingManager::once)
         .field("checktime", &FightingManager::checktime)
         .field("iscomplete", &FightingManager::iscomplete)
@@ -312,6 +324,14 @@ void FightingManager::userCall() {
         }
     }
     freezePlane(false);
+    // A start in the air flies off at speed instead of dropping from a standstill.
+    if (airStartSpeed > 0.0f && activeplane &&
+        levels::level(MissionRole::Fighting, RunValues::levelno).start ==
+            levels::StartKind::EngineRunning) {
+        if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
+            body->setVelocity(activeplane->placement().forward() * airStartSpeed);
+        }
+    }
     if (mainCamera) {
         mainCamera->show();
     }
