@@ -62,6 +62,7 @@ class FightingManager : public MissionManager {
     void failcall() override;
     MissionRole role() const override { return MissionRole::Fighting; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
+    engine::Ref<engine::ui::Text> failureText() const override { return Failtext; }
 
     /// @name Operations (buttons, delayed calls and the weapons)
     void userCall();
@@ -85,7 +86,7 @@ class FightingManager : public MissionManager {
     void Aeroplaneblast();
     void ShowRewardedVideo();
     /// The rewarded ad paid: the mission's coins once more.
-    void CoinsDoubled();
+    void CoinsDoubled() override;
     void DoubleCoinsClose();
     /// The panel buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
     void canvasbtn(const std::string& btn);

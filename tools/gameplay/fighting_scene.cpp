@@ -32,7 +32,7 @@ constexpr float kTrainerSpeed = 68.0f;
 constexpr float kJetSpeed = 90.0f;
 // The launcher's lock range.
 constexpr float kLockRange = 950.0f;
-constexpr float kBalloonScale = 2.2f;
+constexpr float kBalloonScale = 3.5f;
 
 // Where the air-start levels fly: a line over each kind of ground, and its briefing.
 struct Ground {
@@ -96,7 +96,8 @@ const Ground& groundOf(int level) {
 std::vector<Target> targetsOf(int level) {
     const levels::Level& row = levels::level(MissionRole::Fighting, level);
     const int count = 2 + (level - 1) / 5;
-    const int balloonHealth = level > 12 ? 40 : level > 6 ? 20 : 0;
+    // Every hit takes 20; a target tagged "Enemy" goes with the hit after its health is gone.
+    const int balloonHealth = level > 12 ? 40 : 20;
     const int groundHealth = level > 15 ? 80 : 60;
     std::vector<Target> targets;
     for (int i = 0; i < count; ++i) {
@@ -118,6 +119,11 @@ std::vector<Target> targetsOf(int level) {
         }
     }
     return targets;
+}
+
+// Gun emplacements off the line from level 10 on; they come after the level's own targets.
+int flankersOf(int level) {
+    return level >= 10 ? 1 + (level - 10) / 6 : 0;
 }
 
 float cruiseSpeed(int level) {
@@ -146,7 +152,7 @@ float groundAt(const Spot& at) {
 
 FightingLine fightingLine(int level) {
     FightingLine line;
-    const std::size_t count = targetsOf(level).size();
+    const std::size_t count = targetsOf(level).size() + static_cast<std::size_t>(flankersOf(level));
     line.length = targetDistance(level, count - 1) + 1500.0f;
     if (!airStart(level)) {
         line.originX = kRunwayStart.x;
@@ -239,13 +245,9 @@ Json tank(const std::string& name, int full) {
 }
 
 Json balloon(const std::string& name, int full) {
-    Json components = Json::array({component("MeshRenderer", {{"mesh", "targets/balloon"}}),
-                                   component("BoxCollider", {{"size", vec(6.4f, 7.6f, 9.2f)}})});
-    if (full > 0) {
-        components.push_back(health(full));
-    }
-    components.push_back(sparks());
-    Json o = object(name, std::move(components));
+    Json o = object(name, Json::array({component("MeshRenderer", {{"mesh", "targets/balloon"}}),
+                                       component("BoxCollider", {{"size", vec(6.4f, 7.6f, 9.2f)}}),
+                                       health(full), sparks()}));
     o["tag"] = "Enemy";
     return o;
 }
@@ -320,20 +322,19 @@ LevelParts levelPart(int level) {
     last.y = groundAt(last);
     children.push_back(placed(object("MinimapMarker"), last));
 
-    // What stands about: a burning wreck before the first target, gunners off the line from
-    // level 10 on, cars on the roadside, buildings beside the line, and a convoy of trucks without
-    // health past the last target.
+    // What stands about: a burning wreck before the first target, gunners off the line past the
+    // targets from level 10 on, cars on the roadside, buildings beside the line, and a convoy of
+    // trucks without health past the last target.
     const float first = targetDistance(level, 0);
     Spot wreck = along(line, first - 260.0f, 60.0f);
     wreck.y = groundAt(wreck);
     Json burnt = placed(object("Wreck"), wreck, line.heading + 70.0f);
     burnt["template"] = "fighting/truck_wreck";
     children.push_back(std::move(burnt));
-    const int flankers = level >= 10 ? 1 + (level - 10) / 6 : 0;
-    for (int i = 0; i < flankers; ++i) {
+    for (int i = 0; i < flankersOf(level); ++i) {
         const std::string name = fmt::format("Flank{}", i + 1);
-        Spot at =
-            along(line, first + 400.0f * static_cast<float>(i), i % 2 == 0 ? 220.0f : -220.0f);
+        Spot at = along(line, targetDistance(level, targets.size() + static_cast<std::size_t>(i)),
+                        i % 2 == 0 ? 140.0f : -140.0f);
         at.y = groundAt(at);
         children.push_back(placed(gunner(name, root + "/" + name, 60), at, line.heading + 180.0f));
         // A gun off the line is a target of its own only where the missiles can reach it.
