@@ -8,6 +8,7 @@
 #include "ads/ads_manager.h"
 #include "controls/buttons_controller.h"
 #include "flight/aeroplane_audio.h"
+#include "fighting/gun.h"
 #include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
 #include "platform/analytics/analytics.h"
@@ -289,6 +290,17 @@ void FightingManager::placePlane() {
     activeplane->placement().setRotation(record->planeStartTransform->placement().rotation());
     if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
         body->constraints = engine::physics::constraint::none;
+    }
+}
+
+void FightingManager::holsterGuns() {
+    // The crosshair belongs to the flight: it must not sit over the end panels.
+    if (!activeplane) {
+        return;
+    }
+    for (const engine::Ref<Gun>& gun : activeplane->componentsInChildren<Gun>()) {
+        gun->UpBtnPress();
+        gun->Active = false;
     }
 }
 
@@ -608,6 +620,7 @@ void FightingManager::completecall() {
         audio->playOneShot(clappinsound);
     }
     iscomplete = true;
+    holsterGuns();
     if (hod) {
         hod->hide();
     }
@@ -703,6 +716,7 @@ void FightingManager::LevelFailed() {
     stopEngineSound();
     setMusicVolume(0.0f);
     freezePlane(true);
+    holsterGuns();
     once = false;
     if (failpanel) {
         failpanel->show();

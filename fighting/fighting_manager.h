@@ -175,6 +175,8 @@ class FightingManager : public MissionManager {
     void click();
     void setMusicVolume(float volume);
     void freezePlane(bool frozen);
+    /// Stops the player's gun firing and drawing its crosshair once the mission is over.
+    void holsterGuns();
     void placePlane();
     void stopEngineSound();
     void sendLevelEvent(const char* name);

@@ -464,10 +464,10 @@ Json weaponsHud(const std::vector<std::string>& roots) {
     parts.push_back(std::move(missile));
     parts.push_back(inactive(object("MissileHint", Json::array({box(1, 0, -460, 300, 40, 40),
                                                                 image("#ffd860", "ui/circle")}))));
-    parts.push_back(textObject("Remaining", box(0, 1, 170, -40, 260, 50), "", 32));
+    parts.push_back(textObject("Remaining", box(0, 1, 170, -118, 260, 44), "", 32));
     parts.push_back(
-        object("HealthFrame", Json::array({box(0, 1, 170, -86, 264, 26), image("#00000080")})));
-    parts.push_back(object("Health", Json::array({box(0, 1, 170, -86, 260, 22),
+        object("HealthFrame", Json::array({box(0, 1, 170, -156, 264, 26), image("#00000080")})));
+    parts.push_back(object("Health", Json::array({box(0, 1, 170, -156, 260, 22),
                                                   component("Image", {{"color", "#40d040e0"},
                                                                       {"sprite", "ui/panel"},
                                                                       {"receivesPointer", false},
