@@ -148,6 +148,9 @@ TEST_P(FightingFlight, FromTheBriefingToTheCompletePanel) {
     const int paid = FightingManager::checkPointValue + 100;
     EXPECT_EQ(manager->totalBonusText->text, std::to_string(paid));
     EXPECT_EQ(state::get(state::keys::TotalCash), 50 + paid);
+    // The last level unlocks nothing more.
+    EXPECT_EQ(state::get(state::keys::ShootingLevels),
+              number <= state::LastLevelIndex ? number : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FightingFlight, ::testing::Range(1, levels::kLevelCount + 1),
