@@ -7,8 +7,8 @@
 
 #include "ads/ads_manager.h"
 #include "controls/buttons_controller.h"
-#include "flight/aeroplane_audio.h"
 #include "fighting/gun.h"
+#include "flight/aeroplane_audio.h"
 #include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
 #include "platform/analytics/analytics.h"
