@@ -310,6 +310,8 @@ LevelParts levelPart(int level) {
                 at.y = line.height;
                 break;
         }
+        // Each target shows on the minimap until it is gone.
+        o["components"].push_back(component("MinimapMarker", {{"color", "#ff4030"}, {"size", 22}}));
         o = placed(std::move(o), at, facing);
         if (t.kind == Kind::Balloon) {
             o["placement"]["scale"] = vec(kBalloonScale, kBalloonScale, kBalloonScale);
@@ -464,6 +466,8 @@ Json weaponsHud(const std::vector<std::string>& roots) {
     parts.push_back(std::move(missile));
     parts.push_back(inactive(object("MissileHint", Json::array({box(1, 0, -460, 300, 40, 40),
                                                                 image("#ffd860", "ui/circle")}))));
+    parts.push_back(object("Minimap", Json::array({box(0, 1, 110, -290, 170, 170),
+                                                   component("Minimap", {{"range", 2500}})})));
     parts.push_back(textObject("Remaining", box(0, 1, 170, -118, 260, 44), "", 32));
     parts.push_back(
         object("HealthFrame", Json::array({box(0, 1, 170, -156, 264, 26), image("#00000080")})));
