@@ -150,11 +150,12 @@ int runApp(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
     log::info("app", "quality preset {} ({})", device().qualityIndex(), device().quality().name);
     if (options.level) {
-        // As the menu would: its first-use defaults (sound, buttons), the career mode, then the
+        // As the menu would: its first-use defaults (sound, buttons), the scene's mode, then the
         // level. The mission's set-up takes the plane index from the level.
         contrail::RunValues::levelno = *options.level;
         state::applyFirstUseDefaults(device().systemMemoryMb());
-        state::set(state::keys::Mode, state::mode::Career);
+        state::set(state::keys::Mode,
+                   options.scene == kFightingScene ? state::mode::Fighting : state::mode::Career);
     }
     if (!options.recordAudio.empty()) {
         auto started = audio::AudioRecording::start(options.recordAudio);

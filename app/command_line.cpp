@@ -48,7 +48,8 @@ std::string usage() {
            "  --clock \"MM/DD/YYYY HH:MM:SS\"  stop the local clock at this time (daily reward)\n"
            "  --window-size WxH    the window's size in pixels (default 1280x720)\n"
            "  --plane N            fly aircraft N (0..4) where a scene lets you choose\n"
-           "  --level N            play career level N (1..25); with --scene Gameplay\n"
+           "  --level N            play level N (1..25): career with --scene Gameplay, fighting\n"
+           "                       with --scene \"Gameplay 1\"\n"
            "  --fullscreen         open the window full screen (F11 switches)\n"
            "  --gles               draw with OpenGL ES 3.0, as phones do\n"
            "  --quality N          graphics quality preset N, 0 (lowest) to 5 (highest);\n"
@@ -66,6 +67,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
     Options& options = parsed.options;
     bool help = false;
     bool version = false;
+    std::optional<std::string> levelText;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -163,11 +165,9 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
             }
             options.quality = *quality;
         } else if (name == "--level") {
-            const auto level = parseNumber<int>(v);
-            if (!level || *level < 1 || *level > 25) {
-                return bad(v, "a career level from 1 to 25");
-            }
-            options.level = *level;
+            // Checked once every option is read: the scene, given before or after, names the
+            // mode the level belongs to.
+            levelText = v;
         } else if (name == "--clock") {
             auto time = parseDateTime(v);
             if (!time) {
@@ -208,6 +208,15 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> args) {
         }
     }
 
+    if (levelText) {
+        const auto level = parseNumber<int>(*levelText);
+        if (!level || *level < 1 || *level > 25) {
+            return Error{fmt::format("bad value '{}' for --level: expected a {} level from 1 to 25",
+                                     *levelText,
+                                     options.scene == kFightingScene ? "fighting" : "career")};
+        }
+        options.level = *level;
+    }
     if (!options.scene.empty() && !options.sceneFile.empty()) {
         return Error{"--scene and --scene-file cannot be used together"};
     }

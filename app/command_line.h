@@ -22,6 +22,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  ///< a scene, script or wait that failed
 inline constexpr int kExitUsage = 2;   ///< a bad option or value
 
+/// The scene whose --level is a fighting level.
+inline constexpr const char* kFightingScene = "Gameplay 1";
+
 struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;  ///< frames to run (after the script, if any)
@@ -30,9 +33,10 @@ struct Options {
     std::string scene;                    ///< empty: the start-up scene
     std::filesystem::path sceneFile;      ///< a scene file loaded directly, instead of a name
     std::filesystem::path script;
-    std::optional<int> memoryMb;      ///< replaces the device's memory size, megabytes
-    std::optional<int> plane;         ///< plane index 0..4 for scenes that let you choose
-    std::optional<int> level;         ///< career level 1..25 for the "Gameplay" scene
+    std::optional<int> memoryMb;  ///< replaces the device's memory size, megabytes
+    std::optional<int> plane;     ///< plane index 0..4 for scenes that let you choose
+    /// Level 1..25: fighting with the scene kFightingScene, career otherwise ("Gameplay").
+    std::optional<int> level;
     std::optional<float> frameDelta;  ///< seconds per frame in headless runs
     /// A PNG of the frame drawn after `frames` frames or `screenshotTime`; the run then ends.
     std::filesystem::path screenshot;

@@ -630,6 +630,31 @@ MeshData missileMesh() {
     return b.take();
 }
 
+// A barrage balloon, the air target of the fighting levels: an envelope about 9 long with
+// three fins, a gondola under it.
+MeshData balloonMesh() {
+    MeshBuilder b;
+    const Color skin = rgb(0x8A8F7A);
+    b.sphere(Vec3(0.0f), Vec3(3.2f, 3.2f, 4.6f), 12, 8, skin, true);
+    for (int i = 0; i < 3; ++i) {
+        b.setTransform(placement(Vec3(0.0f), Vec3(0.0f, 0.0f, static_cast<float>(i) * 120.0f)));
+        b.box(Vec3(0.0f, 2.6f, -4.0f), Vec3(0.2f, 2.2f, 2.0f), shade(skin, 0.8f));
+    }
+    b.setTransform(placement(Vec3(0.0f)));
+    b.box(Vec3(0.0f, -3.8f, 0.0f), Vec3(1.2f, 0.8f, 2.0f), rgb(0x4A4A40));
+    return b.take();
+}
+
+// A fuel depot tank on its base: the ground target of bases and harbours.
+MeshData fuelTankMesh() {
+    MeshBuilder b;
+    b.box(Vec3(0.0f, 0.2f, 0.0f), Vec3(9.0f, 0.4f, 9.0f), rgb(0x9A9A92));
+    b.cylinder(Vec3(0.0f, 0.4f, 0.0f), Vec3(0.0f, 5.4f, 0.0f), 4.0f, 4.0f, 14, rgb(0xD8D4C8));
+    b.cylinder(Vec3(0.0f, 5.4f, 0.0f), Vec3(0.0f, 6.2f, 0.0f), 4.0f, 1.0f, 14, rgb(0xB8B4A8),
+               false);
+    return b.take();
+}
+
 MeshData bulletMesh() {
     MeshBuilder b;
     b.sphere(Vec3(0.0f), Vec3(0.07f, 0.07f, 0.45f), 5, 3, Color(1.0f, 0.85f, 0.35f, 1.0f));
@@ -806,6 +831,8 @@ std::vector<std::pair<std::string, MeshData>> buildSceneryMeshes() {
     out.emplace_back("vehicles/car_blue", carMesh(rgb(0x1E88E5)));
     out.emplace_back("vehicles/car_yellow", carMesh(rgb(0xFDD835)));
     out.emplace_back("weapons/gun_base", gunBaseMesh());
+    out.emplace_back("targets/balloon", balloonMesh());
+    out.emplace_back("targets/fuel_tank", fuelTankMesh());
     out.emplace_back("weapons/gun_turret", gunTurretMesh());
     out.emplace_back("weapons/gun_barrel", gunBarrelMesh());
     out.emplace_back("weapons/missile", missileMesh());

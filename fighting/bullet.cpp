@@ -142,6 +142,12 @@ void AS_Bullet::onPhysicsTick() {
     if (glm::length(velocity) > 1e-6f) {
         placement().setRotation(engine::lookRotation(velocity));
     }
+    // The stretch flown since the last ray: a frame without a physics step would otherwise
+    // leave the frame's measure near zero and the next ray short of the step, a gap a target
+    // could sit in.
+    if (const float flown = glm::distance(latestPosition, placement().position()); flown > 0.0f) {
+        runningmMagnitude = flown;
+    }
     if (!destroyed) {
         RayShoot(false);
     }

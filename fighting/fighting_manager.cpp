@@ -7,6 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "controls/buttons_controller.h"
+#include "fighting/gun.h"
 #include "flight/aeroplane_audio.h"
 #include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
@@ -68,8 +69,19 @@ engine::Ref<FightingManager> FightingManager::Instance() {
     return missionManager(MissionRole::Fighting).as<FightingManager>();
 }
 
+void AeroplaneData::describe(engine::RecordBuilder<AeroplaneData>& record) {
+    record.field("aeroplane", &AeroplaneData::aeroplane)
+        .field("planeStartTransform", &AeroplaneData::planeStartTransform)
+        .field("time", &AeroplaneData::time)
+        .field("enginePower", &AeroplaneData::enginePower)
+        .field("descriptiopn", &AeroplaneData::descriptiopn)
+        .field("fire", &AeroplaneData::fire)
+        .field("mizile", &AeroplaneData::mizile);
+}
+
 void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
     type.inherit<MissionManager>()
+        .field("aerplanedata", &FightingManager::aerplanedata)
         .field("hod", &FightingManager::hod)
         .field("pausepanel", &FightingManager::pausepanel)
         .field("completepanel", &FightingManager::completepanel)
@@ -115,6 +127,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("gearsound", &FightingManager::gearsound)
         .field("buttonSound", &FightingManager::buttonSound)
         .field("version", &FightingManager::version)
+        .field("airStartSpeed", &FightingManager::airStartSpeed)
         .field("once", &FightingManager::once)
         .field("checktime", &FightingManager::checktime)
         .field("iscomplete", &FightingManager::iscomplete)
@@ -280,6 +293,17 @@ void FightingManager::placePlane() {
     }
 }
 
+void FightingManager::holsterGuns() {
+    // The crosshair belongs to the flight: it must not sit over the end panels.
+    if (!activeplane) {
+        return;
+    }
+    for (const engine::Ref<Gun>& gun : activeplane->componentsInChildren<Gun>()) {
+        gun->UpBtnPress();
+        gun->Active = false;
+    }
+}
+
 void FightingManager::freezePlane(bool frozen) {
     if (!activeplane) {
         return;
@@ -312,6 +336,14 @@ void FightingManager::userCall() {
         }
     }
     freezePlane(false);
+    // A start in the air flies off at speed instead of dropping from a standstill.
+    if (airStartSpeed > 0.0f && activeplane &&
+        levels::level(MissionRole::Fighting, RunValues::levelno).start ==
+            levels::StartKind::EngineRunning) {
+        if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
+            body->setVelocity(activeplane->placement().forward() * airStartSpeed);
+        }
+    }
     if (mainCamera) {
         mainCamera->show();
     }
@@ -588,6 +620,7 @@ void FightingManager::completecall() {
         audio->playOneShot(clappinsound);
     }
     iscomplete = true;
+    holsterGuns();
     if (hod) {
         hod->hide();
     }
@@ -683,6 +716,7 @@ void FightingManager::LevelFailed() {
     stopEngineSound();
     setMusicVolume(0.0f);
     freezePlane(true);
+    holsterGuns();
     once = false;
     if (failpanel) {
         failpanel->show();

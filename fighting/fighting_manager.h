@@ -44,6 +44,8 @@ struct AeroplaneData {
     bool fire = false;
     /// The missile button is shown.
     bool mizile = false;
+
+    static void describe(engine::RecordBuilder<AeroplaneData>& record);
 };
 
 class FightingManager : public MissionManager {
@@ -60,6 +62,7 @@ class FightingManager : public MissionManager {
     void failcall() override;
     MissionRole role() const override { return MissionRole::Fighting; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
+    engine::Ref<engine::ui::Text> failureText() const override { return Failtext; }
 
     /// @name Operations (buttons, delayed calls and the weapons)
     void userCall();
@@ -100,7 +103,7 @@ class FightingManager : public MissionManager {
     void playBlast();
     void playImpact();
 
-    /// The level records, entry level − 1; set from code until scene files carry records. A
+    /// The level records, entry level − 1 (the scene's `aerplanedata` list, or code). A
     /// level without a record takes its time, engine power and weapons from the level table and
     /// its targets from the "Enemy" and "Truck" objects under its child of `levels`.
     std::vector<AeroplaneData> aerplanedata;
@@ -139,6 +142,9 @@ class FightingManager : public MissionManager {
     std::string Blast, impact, clappinsound, gearsound, buttonSound;
     /// Build number in the analytics parameter key "fighting_v<version>".
     int version = 0;
+    /// Speed along the nose an engine-running start is given when the briefing closes; 0 for
+    /// none (a start on the ground).
+    float airStartSpeed = 0.0f;
 
     /// @name Set by the manager
     engine::Ref<engine::audio::AudioSource> audioSource;
@@ -169,6 +175,8 @@ class FightingManager : public MissionManager {
     void click();
     void setMusicVolume(float volume);
     void freezePlane(bool frozen);
+    /// Stops the player's gun firing and drawing its crosshair once the mission is over.
+    void holsterGuns();
     void placePlane();
     void stopEngineSound();
     void sendLevelEvent(const char* name);

@@ -459,4 +459,50 @@ bool Pilot::cruise(float height, double gameSeconds, const std::function<bool()>
     return false;
 }
 
+bool Pilot::patrol(float originX, float originZ, float headingDegrees, float height,
+                   double gameSeconds, const std::function<std::optional<engine::Vec2>()>& aim,
+                   const std::function<void()>& eachFrame, const std::function<bool()>& done) {
+    note("on patrol");
+    const float h = headingDegrees / kDegrees;
+    const double end = engine::time().now() + gameSeconds;
+    while (engine::time().now() < end) {
+        const float dt = runner_.def().frameDelta;
+        const float nose = noseUp();
+        const float roll = bank();
+        pitchRate_ = (nose - lastNoseUp_) / dt;
+        bankRate_ = wrap180(roll - lastBank_) / dt;
+        lastNoseUp_ = nose;
+        lastBank_ = roll;
+
+        const Vec3 at = aircraft_->placement().position();
+        const float speed = forwardSpeed();
+        setThrottle(speed < plan_.cruiseSpeed ? 1.0f : 0.5f);
+        float pitch = std::clamp((height - at.y) * 0.12f, -8.0f, 10.0f);
+        // Right of the line is positive, as the line's heading turns +z into +x.
+        const float crossTrack = (at.x - originX) * std::cos(h) - (at.z - originZ) * std::sin(h);
+        const Vec3 velocity = plane().body()->velocity();
+        const float crossSpeed = velocity.x * std::cos(h) - velocity.z * std::sin(h);
+        const float correction = std::clamp(crossTrack * 0.25f + crossSpeed * 1.5f, -30.0f, 30.0f);
+        float bankWanted = std::clamp(wrap180(headingDegrees - correction - heading()) * 1.5f,
+                                      -plan_.turnBank, plan_.turnBank);
+        if (const std::optional<engine::Vec2> mark = aim ? aim() : std::nullopt) {
+            // Never low over the ground for a mark: the line's height bounds the dive.
+            pitch = std::clamp(nose + mark->y, at.y < height - 40.0f ? 0.0f : -12.0f, 12.0f);
+            bankWanted = std::clamp(mark->x * 2.0f, -plan_.turnBank, plan_.turnBank);
+        }
+        flyAttitude(pitch, bankWanted);
+        thumbs();
+        runner_.runFrame();
+        if (eachFrame) {
+            eachFrame();
+        }
+        if (done()) {
+            note("done");
+            return true;
+        }
+    }
+    note("out of time");
+    return false;
+}
+
 }  // namespace testflight

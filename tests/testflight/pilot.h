@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,15 @@ class Pilot {
     /// Straight out along +z over the runway's line at `height` (world y) and the plan's cruise
     /// speed, until `done` holds (checked after every frame) or `gameSeconds` have passed.
     bool cruise(float height, double gameSeconds, const std::function<bool()>& done);
+
+    /// Along the straight line through (originX, originZ) on `headingDegrees` (0 along +z, 90
+    /// along +x) at world height `height` and the plan's cruise speed. Each frame `aim` may
+    /// give how far a mark on the screen lies from where the nose should be (degrees up and to
+    /// the right); the pilot then steers at it instead of the line. `eachFrame` (may be empty)
+    /// runs after every frame; returns when `done` holds or `gameSeconds` have passed.
+    bool patrol(float originX, float originZ, float headingDegrees, float height,
+                double gameSeconds, const std::function<std::optional<engine::Vec2>()>& aim,
+                const std::function<void()>& eachFrame, const std::function<bool()>& done);
 
     /// @name What the test checks afterwards
     const FlightLog& log() const { return log_; }

@@ -9,28 +9,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "art/scenery.h"
 #include "levels/level_table.h"
+#include "tools/gameplay/scene_parts.h"
 
 namespace contrail::gameplay {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr float kPi = 3.14159265f;
-
 // ---------------------------------------------------------------------------------------------
 // The compact tables
 // ---------------------------------------------------------------------------------------------
-
-// Templates by plane index and the root names they carry.
-constexpr std::array<const char*, 5> kPlaneTemplates = {"trainer", "airliner", "medic", "jet",
-                                                        "seaplane"};
-
-struct Spot {
-    float x, y, z;
-};
 
 // The runway's start, where every level of this first layout takes off (heading +z).
 constexpr Spot kRunwayStart{0.0f, 0.12f, -1380.0f};
@@ -102,389 +90,6 @@ Course courseOf(int level) {
 // Heights over the ground never below this, so a ring is never buried in a hill.
 constexpr float kRingClearance = 40.0f;
 constexpr float kRingScale = 3.0f;
-
-// The ground is the art's island at three times its size (as the test flight lays it).
-float groundHeight(float x, float z) {
-    return art::terrainHeight(x / 3.0f, z / 3.0f);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Small builders
-// ---------------------------------------------------------------------------------------------
-
-Json vec(float x, float y, float z) {
-    return Json::array({x, y, z});
-}
-Json vec2(float x, float y) {
-    return Json::array({x, y});
-}
-
-Json component(const char* cls, Json fields = Json::object()) {
-    Json c = {{"class", cls}};
-    if (!fields.empty()) {
-        c["fields"] = std::move(fields);
-    }
-    return c;
-}
-
-Json object(const std::string& name, Json components = Json::array(),
-            Json children = Json::array()) {
-    Json o = {{"name", name}};
-    if (!components.empty()) {
-        o["components"] = std::move(components);
-    }
-    if (!children.empty()) {
-        o["children"] = std::move(children);
-    }
-    return o;
-}
-
-Json inactive(Json o) {
-    o["active"] = false;
-    return o;
-}
-
-Json placed(Json o, const Spot& at, float heading = 0.0f, float pitch = 0.0f) {
-    o["placement"] = {{"position", vec(at.x, at.y, at.z)}, {"rotation", vec(pitch, heading, 0)}};
-    return o;
-}
-
-const Json kManager = {{"object", "Gamemanager"}, {"class", "Gamemanager"}};
-
-Json call(const char* method) {
-    return Json::array({{{"target", kManager}, {"method", method}}});
-}
-Json command(const char* text) {
-    return Json::array({{{"target", kManager}, {"method", "canvasbtn"}, {"argument", text}}});
-}
-
-Json rect(Json anchorMin, Json anchorMax, Json pivot, Json position, Json size) {
-    return component("RectBox", {{"anchorMin", std::move(anchorMin)},
-                                 {"anchorMax", std::move(anchorMax)},
-                                 {"pivot", std::move(pivot)},
-                                 {"anchoredPosition", std::move(position)},
-                                 {"sizeDelta", std::move(size)}});
-}
-// A box pinned to a point of its parent: anchor (ax, ay), centre offset, size.
-Json box(float ax, float ay, float x, float y, float w, float h) {
-    return rect(vec2(ax, ay), vec2(ax, ay), vec2(0.5f, 0.5f), vec2(x, y), vec2(w, h));
-}
-Json fill() {
-    return rect(vec2(0, 0), vec2(1, 1), vec2(0.5f, 0.5f), vec2(0, 0), vec2(0, 0));
-}
-Json image(const char* color, const char* sprite = "ui/panel", bool pointer = false) {
-    return component("Image", {{"color", color}, {"receivesPointer", pointer}, {"sprite", sprite}});
-}
-Json label(const std::string& text, int size, const char* color = "#ffffff", int alignment = 4) {
-    return component(
-        "Text", {{"text", text}, {"fontSize", size}, {"color", color}, {"alignment", alignment}});
-}
-
-Json textObject(const std::string& name, Json where, const std::string& text, int size,
-                const char* color = "#ffffff", int alignment = 4) {
-    return object(name, Json::array({std::move(where), label(text, size, color, alignment)}));
-}
-
-// A button with a label, bound to `click`.
-Json button(const std::string& name, Json where, const std::string& caption, Json click,
-            const char* color = "#ff9b2ae8") {
-    return object(name,
-                  Json::array({std::move(where), image(color, "ui/button", true),
-                               component("Button", {{"click", std::move(click)}})}),
-                  Json::array({textObject("Label", fill(), caption, 26)}));
-}
-
-// A centred panel with a title.
-Json panel(const std::string& name, float w, float h, const std::string& title, Json children) {
-    children.insert(children.begin(),
-                    textObject("Title", box(0.5f, 1, 0, -44, w - 40, 60), title, 40, "#ffd860"));
-    return inactive(object(name, Json::array({box(0.5f, 0.5f, 0, 0, w, h), image("#0e3358f0")}),
-                           std::move(children)));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading the inputs
-// ---------------------------------------------------------------------------------------------
-
-engine::Result<Json> readJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        return engine::Error{fmt::format("{}: cannot be read", file.string())};
-    }
-    try {
-        return Json::parse(in);
-    } catch (const Json::exception& error) {
-        return engine::Error{fmt::format("{}: {}", file.string(), error.what())};
-    }
-}
-
-// Renames every id of a template copy ("gearAudio" to "Trainer.gearAudio") so five aircraft can
-// share one scene file, and turns references to them with it.
-void prefixIds(Json& node, const std::string& prefix) {
-    if (node.is_object()) {
-        if (auto id = node.find("id"); id != node.end() && id->is_string()) {
-            *id = prefix + "." + id->get<std::string>();
-        }
-        for (auto& [key, value] : node.items()) {
-            prefixIds(value, prefix);
-        }
-    } else if (node.is_array()) {
-        for (Json& element : node) {
-            prefixIds(element, prefix);
-        }
-    } else if (node.is_string()) {
-        const std::string text = node.get<std::string>();
-        if (text.size() > 1 && text[0] == '#' && text.find('.') == std::string::npos &&
-            text.size() != 7 && text.size() != 9) {
-            node = "#" + prefix + "." + text.substr(1);
-        }
-    }
-}
-
-Json* findComponent(Json& object, const char* cls) {
-    for (Json& c : object["components"]) {
-        if (c["class"] == cls) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-Json* findChild(Json& object, const char* name) {
-    for (Json& c : object["children"]) {
-        if (c["name"] == name) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-// A camera beside the aircraft, looking at it: the still shot of a cut scene.
-Json cutSceneCamera(const char* name, float x, float y, float z) {
-    const float heading = std::atan2(-x, -z) * 180.0f / kPi;
-    const float pitch = std::atan2(y, std::hypot(x, z)) * 180.0f / kPi;
-    Json camera = object(
-        name, Json::array({component(
-                  "Camera",
-                  {{"fieldOfView", 50}, {"nearClip", 0.5}, {"farClip", 12000}, {"depth", 5}})}));
-    return inactive(placed(std::move(camera), {x, y, z}, heading, pitch));
-}
-
-engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
-    auto file = readJson(assets / "templates" / "aircraft" /
-                         (std::string(kPlaneTemplates[static_cast<std::size_t>(index)]) + ".json"));
-    if (!file) {
-        return engine::Error{file.error()};
-    }
-    Json root = file.value()["root"];
-    const std::string name = root["name"];
-    prefixIds(root, name);
-    if (Json* controller = findComponent(root, "AeroplaneController")) {
-        (*controller)["fields"]["planeCamera"] = {{"object", "MainCamera"},
-                                                  {"class", "PlaneCamera"}};
-    }
-    if (Json* gear = findComponent(root, "LandingGear")) {
-        (*gear)["fields"]["runwayLanding"] = "RunwayMarker";
-    }
-    if (Json* pilot = findComponent(root, "AeroplaneUserControl4Axis")) {
-        (*pilot)["fields"]["buttonscontroller"] = "Canvas/Pilot";
-    }
-    Json* detector = findChild(root, "CrashDetector");
-    if (detector == nullptr) {
-        return engine::Error{fmt::format("aircraft template {} has no CrashDetector",
-                                         kPlaneTemplates[static_cast<std::size_t>(index)])};
-    }
-    (*detector)["children"] = Json::array(
-        {cutSceneCamera("CutScene1", -26, 7, 34), cutSceneCamera("CutScene2", 22, 4, -30)});
-    if (index == 1) {
-        // The airliner carries the engine fire of its passenger flight and the camera that shows
-        // it, beside the right wing's engine.
-        Json fire = object("EngineFire",
-                           Json::array({component("ParticleEffect", {{"emissionRate", 90},
-                                                                     {"lifetime", 1.2},
-                                                                     {"startSpeed", 3},
-                                                                     {"startSize", 2.2},
-                                                                     {"endSizeFactor", 3},
-                                                                     {"startColor", "#ff8a20"},
-                                                                     {"endColor", "#30303000"},
-                                                                     {"shape", 0},
-                                                                     {"coneAngle", 20},
-                                                                     {"radius", 0.6},
-                                                                     {"gravity", -0.3},
-                                                                     {"blend", 2},
-                                                                     {"seed", 11}})}));
-        root["children"].push_back(inactive(placed(std::move(fire), {8, -1.5f, 0}, 180.0f)));
-        Json fireCamera = cutSceneCamera("FireCamera", 22, 5, -14);
-        fireCamera["placement"]["position"] = vec(30, 3.5f, -14);
-        root["children"].push_back(std::move(fireCamera));
-    }
-    Json fields = {{"isSeaPLane", index == 4},
-                   {"cutScene", name + "/CrashDetector/CutScene1"},
-                   {"cutScene_2", name + "/CrashDetector/CutScene2"}};
-    root["components"].push_back(component("CollisionCheck", std::move(fields)));
-    // Parked apart and hidden; set-up shows the level's aircraft on its start.
-    root["active"] = false;
-    root["placement"]["position"] = vec(-400.0f - 60.0f * static_cast<float>(index),
-                                        root["placement"]["position"][1].get<float>(), -1200.0f);
-    return root;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The scene's parts
-// ---------------------------------------------------------------------------------------------
-
-Json hudPart(const Json& testCanvas) {
-    Json hud = inactive(object("HUD", Json::array({fill()})));
-    for (const Json& child : testCanvas["children"]) {
-        Json copy = child;
-        if (copy["name"] == "Controls") {
-            // The controller itself lives outside the HUD (Canvas/Pilot): its first frame has to
-            // run at set-up, while the HUD is still hidden.
-            copy["components"].erase(
-                std::remove_if(copy["components"].begin(), copy["components"].end(),
-                               [](const Json& c) { return c["class"] == "buttonscontroller"; }),
-                copy["components"].end());
-        }
-        hud["children"].push_back(std::move(copy));
-    }
-    Json& children = hud["children"];
-    // Mission texts, top right.
-    children.push_back(
-        object("Mission",
-               Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
-                            image("#0e3358c8")}),
-               Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
-                            textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
-                            textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
-    // Attitude indicator under the instruments.
-    children.push_back(object(
-        "Attitude",
-        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(84, -236), vec2(120, 120)),
-                     image("#0e3358a0", "ui/circle")}),
-        Json::array(
-            {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
-             object("Roll", Json::array({box(0.5f, 0.5f, 0, 0, 110, 3), image("#ffd860", "")}))})));
-    // Engine, gear and double-speed buttons beside the throttle.
-    Json engine = button("EngineStartBtn", box(1, 0, -200, 330, 150, 64), "", call("Engine"));
-    engine["children"] = Json::array({inactive(textObject("Off", fill(), "ENGINE", 26, "#ffdddd")),
-                                      inactive(textObject("On", fill(), "ENGINE ON", 22))});
-    children.push_back(std::move(engine));
-    children.push_back(
-        button("Gear", box(1, 0, -200, 250, 150, 64), "GEAR", call("GearsBtn"), "#3a7bd5e8"));
-    Json speed = inactive(
-        button("speedbtn", box(1, 0, -200, 170, 150, 64), "", call("DoubleSpeed"), "#3a7bd5e8"));
-    speed["children"] = Json::array(
-        {textObject("Normal", fill(), "2X", 28),
-         inactive(textObject("Fast", fill(), "2X ON", 26, "#ffd860")),
-         inactive(object(
-             "Hint", Json::array({box(0, 0.5f, -30, 0, 40, 40), image("#ffd860", "ui/circle")})))});
-    children.push_back(std::move(speed));
-    children.push_back(
-        button("Pause", box(1, 1, -56, -56, 64, 64), "II", command("pause"), "#3a7bd5e8"));
-    children.push_back(
-        button("MusicOn", box(1, 1, -170, -56, 140, 64), "MUSIC", call("musicOff"), "#3a7bd5e8"));
-    children.push_back(inactive(button("MusicOff", box(1, 1, -170, -56, 140, 64), "MUSIC OFF",
-                                       call("musicOn"), "#777777e8")));
-    children.push_back(inactive(object(
-        "SmallInstruction", Json::array({box(0.5f, 1, 0, -250, 760, 90), image("#000000a0")}),
-        Json::array({textObject("Text", fill(), "", 28)}))));
-    // The lesson's pointers at the throttle.
-    for (const char* hint : {"ThrottleHint", "ThrottleHint2"}) {
-        children.push_back(inactive(object(
-            hint, Json::array({box(1, 0.5f, -150, 0, 44, 44), image("#ffd860", "ui/circle")}))));
-    }
-    // The ring's praise, shown for a moment at each ring.
-    for (Json popup : {textObject("Praise", box(0.5f, 0.5f, 0, 200, 400, 60), "", 44, "#ffd860"),
-                       textObject("Bonus", box(0.5f, 0.5f, 0, 150, 400, 50), "", 36, "#ffffff")}) {
-        popup["components"].push_back(component("PraisePopup"));
-        children.push_back(inactive(std::move(popup)));
-    }
-    return hud;
-}
-
-Json pilotPart(const Json& testCanvas) {
-    for (const Json& child : testCanvas["children"]) {
-        if (child["name"] != "Controls") {
-            continue;
-        }
-        for (const Json& c : child["components"]) {
-            if (c["class"] == "buttonscontroller") {
-                Json controller = c;
-                for (auto& [field, value] : controller["fields"].items()) {
-                    if (value.is_string()) {
-                        std::string path = value.get<std::string>();
-                        if (path.starts_with("Canvas/")) {
-                            value = "Canvas/HUD/" + path.substr(7);
-                        }
-                    }
-                }
-                return object("Pilot", Json::array({fill(), std::move(controller)}));
-            }
-        }
-    }
-    return object("Pilot");
-}
-
-Json panelsPart() {
-    Json panels = Json::array();
-    panels.push_back(panel(
-        "Briefing", 820, 430, "MISSION",
-        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 10, 760, 260), "", 28, "#ffffff", 1),
-                     button("Fly", box(0.5f, 0, 0, 56, 240, 72), "FLY", call("userCall"))})));
-    panels.push_back(panel("PreComplete", 700, 220, "",
-                           Json::array({textObject("Text", fill(), "", 36, "#ffffff")})));
-    panels.push_back(panel(
-        "Pause", 520, 420, "PAUSED",
-        Json::array(
-            {button("Resume", box(0.5f, 0.5f, 0, 60, 300, 72), "RESUME", command("resume")),
-             button("Restart", box(0.5f, 0.5f, 0, -30, 300, 72), "RESTART", command("restart")),
-             button("Home", box(0.5f, 0.5f, 0, -120, 300, 72), "HOME", command("home"))})));
-    panels.push_back(panel(
-        "Complete", 640, 480, "MISSION COMPLETE",
-        Json::array(
-            {textObject("LevelBonusLabel", box(0.5f, 0.5f, -110, 110, 280, 48), "Level bonus", 30),
-             textObject("LevelBonus", box(0.5f, 0.5f, 140, 110, 180, 48), "0", 34, "#ffd860"),
-             textObject("TotalLabel", box(0.5f, 0.5f, -110, 56, 280, 48), "Total coins", 30),
-             textObject("Total", box(0.5f, 0.5f, 140, 56, 180, 48), "0", 34, "#ffd860"),
-             button("Reward", box(0.5f, 0.5f, 0, -26, 360, 66), "DOUBLE COINS", command("reward"),
-                    "#3fb950e8"),
-             button("Next", box(0.5f, 0, 190, 60, 190, 70), "NEXT", command("next")),
-             button("Replay", box(0.5f, 0, 0, 60, 170, 70), "REPLAY", command("replay")),
-             button("Home", box(0.5f, 0, -190, 60, 170, 70), "HOME", command("home"))})));
-    panels.push_back(panel(
-        "Reward", 560, 320, "DOUBLE YOUR COINS",
-        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 500, 80),
-                                "Watch a short video to double the coins of this mission.", 26),
-                     button("Watch", box(0.5f, 0, 110, 60, 200, 70), "WATCH",
-                            call("ShowRewardedVideo"), "#3fb950e8"),
-                     button("Close", box(0.5f, 0, -110, 60, 200, 70), "CLOSE",
-                            call("DoubleCoinsClose"))})));
-    panels.push_back(
-        panel("Fail", 600, 380, "MISSION FAILED",
-              Json::array(
-                  {textObject("Reason", box(0.5f, 0.5f, 0, 40, 540, 60), "", 34, "#ff8080"),
-                   button("Restart", box(0.5f, 0, 120, 60, 200, 70), "RESTART", command("restart")),
-                   button("Home", box(0.5f, 0, -120, 60, 200, 70), "HOME", command("home"))})));
-    panels.push_back(panel(
-        "Final", 640, 340, "CAREER COMPLETE",
-        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 580, 100),
-                                "You have flown every mission. Well done, Captain!", 30),
-                     button("Home", box(0.5f, 0, 0, 60, 220, 70), "HOME", command("home"))})));
-    panels.push_back(inactive(object(
-        "Loading", Json::array({fill(), image("#0b1d33ff", "")}),
-        Json::array(
-            {textObject("Text", box(0.5f, 0.5f, 0, 40, 600, 60), "LOADING...", 40),
-             object("Bar", Json::array({box(0.5f, 0.5f, 0, -30, 600, 24), image("#ffffff30", "")})),
-             object("Fill", Json::array({box(0.5f, 0.5f, 0, -30, 600, 24),
-                                         component("Image", {{"color", "#ffd860"},
-                                                             {"receivesPointer", false},
-                                                             {"fillMethod", 1},
-                                                             {"fillAmount", 0}})}))}))));
-    panels.push_back(inactive(object("Tutorial", Json::array({fill()}))));
-    panels.push_back(
-        inactive(object("Black", Json::array({fill(), image("#000000ff", "", true)}))));
-    return panels;
-}
 
 Json ringObject(int number, const Spot& at, float heading) {
     Json ring = object(
@@ -641,58 +246,13 @@ Json frozenBody(const std::string& name) {
 }  // namespace
 
 engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
-    auto test = readJson(assetsDir / "scenes" / "TestFlight.json");
+    auto test = testFlightParts(assetsDir);
     if (!test) {
         return engine::Error{test.error()};
     }
-    Json scene = {{"objects", Json::array()}};
+    Json scene = {{"objects", std::move(test.value().objects)}};
     Json& objects = scene["objects"];
-    Json testCanvas;
-    for (const Json& o : test.value()["objects"]) {
-        const std::string name = o["name"];
-        if (name == "Canvas") {
-            testCanvas = o;
-        } else if (name == "Sea") {
-            Json sea = o;
-            // The water wrecks every aircraft but the seaplane.
-            for (Json& part : sea["children"]) {
-                part["tag"] = "CrashCollider";
-                part["layer"] = 4;
-            }
-            objects.push_back(std::move(sea));
-        } else if (name == "Scenery") {
-            Json scenery = o;
-            for (Json& part : scenery["children"]) {
-                const std::string mesh = part["components"][0]["fields"]["mesh"];
-                if (!mesh.starts_with("city/building_")) {
-                    continue;
-                }
-                const engine::Vec3 size = art::buildingSize(std::stoi(mesh.substr(14)));
-                part["tag"] = "Building";
-                part["components"].push_back(component(
-                    "BoxCollider",
-                    {{"center", vec(0, size.y / 2, 0)}, {"size", vec(size.x, size.y, size.z)}}));
-            }
-            objects.push_back(std::move(scenery));
-        } else if (name == "MainCamera") {
-            // The shake moves a lens inside the rig, so it never fights the chase camera.
-            Json rig = o;
-            Json lens = object("Lens", Json::array({component("CameraShake")}));
-            for (const Json& c : o["components"]) {
-                if (c["class"] != "PlaneCamera") {
-                    lens["components"].push_back(c);
-                }
-            }
-            rig["components"] = Json::array({component("PlaneCamera")});
-            rig["children"] = Json::array({std::move(lens)});
-            objects.push_back(std::move(rig));
-        } else if (name != "TestFlight" && name != "HUD manager") {
-            objects.push_back(o);
-        }
-    }
-    if (testCanvas.is_null()) {
-        return engine::Error{"TestFlight.json: no Canvas to take the controls from"};
-    }
+    const Json& testCanvas = test.value().canvas;
 
     std::vector<float> rootHeights;
     for (int index = 0; index < 5; ++index) {
@@ -704,31 +264,13 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
         objects.push_back(std::move(plane).value());
     }
 
-    Json canvas = object("Canvas", testCanvas["components"]);
-    canvas["children"].push_back(hudPart(testCanvas));
-    canvas["children"].push_back(pilotPart(testCanvas));
-    for (Json& p : panelsPart()) {
-        canvas["children"].push_back(std::move(p));
+    const Json manager = managerRef("Gamemanager");
+    Json parts = Json::array({hudPart(testCanvas, manager), pilotPart(testCanvas)});
+    for (Json& p : panelsPart(manager, "CAREER COMPLETE",
+                              "You have flown every mission. Well done, Captain!")) {
+        parts.push_back(std::move(p));
     }
-    // Bindings and links of the test flight's controls now point into the HUD or the pilot.
-    std::string canvasText = canvas.dump();
-    auto replaceAll = [&](const std::string& from, const std::string& to) {
-        for (std::size_t at = canvasText.find(from); at != std::string::npos;
-             at = canvasText.find(from, at + to.size())) {
-            canvasText.replace(at, from.size(), to);
-        }
-    };
-    replaceAll("\"object\":\"Canvas/Controls\"", "\"object\":\"Canvas/Pilot\"");
-    replaceAll("\"Canvas/Controls\"", "\"Canvas/Pilot\"");
-    // Every part of the test flight's canvas moved under the HUD, whatever parts it gains.
-    replaceAll("\"Canvas/Controls/", "\"Canvas/HUD/Controls/");
-    for (const Json& child : testCanvas["children"]) {
-        const std::string part = child["name"].get<std::string>();
-        if (part != "Controls") {
-            replaceAll("\"Canvas/" + part, "\"Canvas/HUD/" + part);
-        }
-    }
-    objects.push_back(Json::parse(canvasText));
+    objects.push_back(canvasPart(testCanvas, parts));
 
     objects.push_back(managerPart());
     objects.push_back(startsPart(rootHeights));
