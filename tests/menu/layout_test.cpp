@@ -1,0 +1,119 @@
+// Where the menu's dialogs lie on screen: the ones that open with the ad overlay's rectangle
+// banner keep every control clear of it and on the screen, at a phone's, a wide screen's and a
+// tablet's shape, through the real scene and the real ad manager.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menu_fixture.h"
+#include "platform/ui/controls.h"
+
+namespace contrail::testing {
+namespace {
+
+using engine::ui::Rect;
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+bool isControl(const engine::SceneObject& object) {
+    return object.component<engine::ui::Button>() || object.component<engine::ui::Toggle>() ||
+           object.component<engine::ui::Slider>();
+}
+
+/// Every shown control at or below `root`, by path.
+void collectControls(const engine::SceneObject& root, const std::string& path,
+                     std::vector<std::pair<std::string, Rect>>& out) {
+    if (!root.activeInHierarchy()) {
+        return;
+    }
+    if (isControl(root)) {
+        out.emplace_back(path, engine::ui::screenRect(root));
+    }
+    for (const auto& child : root.children()) {
+        collectControls(*child, path + "/" + child->name(), out);
+    }
+}
+
+class DialogLayoutTest : public MenuTest {
+  protected:
+    /// Every control of the shown dialog at `path` lies off the shown rectangle banner and
+    /// inside the screen.
+    void expectClearOfTheBanner(const std::string& path, glm::ivec2 screen) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(shown(path));
+        ASSERT_TRUE(shown("AdNetwork/RectBanner")) << "the dialog opens with the rectangle banner";
+        const Rect banner = engine::ui::screenRect(object("AdNetwork/RectBanner"));
+        std::vector<std::pair<std::string, Rect>> controls;
+        collectControls(object(path), path, controls);
+        ASSERT_FALSE(controls.empty());
+        const Rect window{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)};
+        for (const auto& [control, rect] : controls) {
+            EXPECT_FALSE(overlaps(rect, banner))
+                << control << " at (" << rect.x << ", " << rect.y << ") " << rect.width << "x"
+                << rect.height << " is under the banner, which ends at x " << banner.max().x
+                << ", y " << banner.max().y;
+            EXPECT_TRUE(window.contains(rect.min()) && window.contains(rect.max()))
+                << control << " leaves the screen";
+        }
+    }
+};
+
+TEST_F(DialogLayoutTest, DialogsBesideTheRectangleBannerKeepTheirControlsOffIt) {
+    struct Shape {
+        const char* name;
+        glm::ivec2 pixels;
+    };
+    const Shape shapes[] = {{"phone 19.5:9", {1560, 720}},
+                            {"phone 19.5:9, high density", {2340, 1080}},
+                            {"16:9", {1280, 720}},
+                            {"tablet 4:3", {1024, 768}}};
+    struct Dialog {
+        const char* path;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const std::vector<Dialog> dialogs = {
+        {"Canvas/Settings", [&] { tap("Canvas/Main/Settings"); },
+         [&] { tap("Canvas/Settings/Card/Close"); }},
+        {"Canvas/Exit", [&] { tap("Canvas/Main/Exit"); }, [&] { tap("Canvas/Exit/Card/No"); }},
+        {"Canvas/RateUs", [&] { tap("Canvas/Main/RateUs"); },
+         [&] { tap("Canvas/RateUs/Card/Later"); }},
+        {"Canvas/Reward",
+         [&] {
+             openHangar(0, 1);
+             tap("Canvas/Hangar/FreeCoins");
+         },
+         [&] {
+             tap("Canvas/Reward/Card/Close");
+             backKey();
+             backKey();
+             backKey();
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
+        network.fill = engine::adsdk::FillMode::Fill;
+        launch(8192, {}, network);
+        engine::device().setScreenSize(shape.pixels);
+        state::set(state::keys::FirstRewardClaimed, 1);
+        state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
+        openMenu();
+        runner_->runFor(3.0);  // the consent routine and the banners' loads answer
+        for (const Dialog& dialog : dialogs) {
+            dialog.open();
+            runner_->runFrames(2);
+            expectClearOfTheBanner(dialog.path, shape.pixels);
+            dialog.close();
+            ASSERT_TRUE(shown("Canvas/Main"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace contrail::testing
