@@ -1,6 +1,7 @@
-// Where the menu's dialogs lie on screen: the ones that open with the ad overlay's rectangle
-// banner keep every control clear of it and on the screen, at a phone's, a wide screen's and a
-// tablet's shape, through the real scene and the real ad manager.
+// Where the menu's panels lie on screen: the dialogs that open with the ad overlay's rectangle
+// banner keep every control clear of it and on the screen, and the panels under the top banner
+// keep their controls and texts clear of that one, at a phone's, a wide screen's and a tablet's
+// shape, through the real scene and the real ad manager.
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,22 +26,50 @@ bool isControl(const engine::SceneObject& object) {
            object.component<engine::ui::Slider>();
 }
 
-/// Every shown control at or below `root`, by path.
+bool isWriting(const engine::SceneObject& object) {
+    auto text = object.component<engine::ui::Text>();
+    return text && !text->text.empty();
+}
+
+/// Every shown control (and, with `texts`, every shown text) at or below `root`, by path.
 void collectControls(const engine::SceneObject& root, const std::string& path,
-                     std::vector<std::pair<std::string, Rect>>& out) {
+                     std::vector<std::pair<std::string, Rect>>& out, bool texts = false) {
     if (!root.activeInHierarchy()) {
         return;
     }
-    if (isControl(root)) {
+    if (isControl(root) || (texts && isWriting(root))) {
         out.emplace_back(path, engine::ui::screenRect(root));
     }
     for (const auto& child : root.children()) {
-        collectControls(*child, path + "/" + child->name(), out);
+        collectControls(*child, path + "/" + child->name(), out, texts);
     }
 }
 
+struct Shape {
+    const char* name;
+    glm::ivec2 pixels;
+};
+constexpr Shape kShapes[] = {{"phone 19.5:9", {1560, 720}},
+                             {"phone 19.5:9, high density", {2340, 1080}},
+                             {"16:9", {1280, 720}},
+                             {"tablet 4:3", {1024, 768}}};
+
 class DialogLayoutTest : public MenuTest {
   protected:
+    /// A launch on a network that fills every ad, at the screen's shape, in the menu with the
+    /// day's reward claimed, started once the banners' loads have answered.
+    void startMenuWithAds(glm::ivec2 screen) {
+        engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
+        network.fill = engine::adsdk::FillMode::Fill;
+        launch(8192, {}, network);
+        engine::device().setScreenSize(screen);
+        state::set(state::keys::FirstRewardClaimed, 1);
+        state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
+        openMenu();
+        runner_->runFor(3.0);  // the consent routine and the banners' loads answer
+        openMenu();            // as after the loading screen: the banner is ready at the start
+    }
+
     /// Every control of the shown dialog at `path` lies off the shown rectangle banner and
     /// inside the screen.
     void expectClearOfTheBanner(const std::string& path, glm::ivec2 screen) {
@@ -64,14 +93,6 @@ class DialogLayoutTest : public MenuTest {
 };
 
 TEST_F(DialogLayoutTest, DialogsBesideTheRectangleBannerKeepTheirControlsOffIt) {
-    struct Shape {
-        const char* name;
-        glm::ivec2 pixels;
-    };
-    const Shape shapes[] = {{"phone 19.5:9", {1560, 720}},
-                            {"phone 19.5:9, high density", {2340, 1080}},
-                            {"16:9", {1280, 720}},
-                            {"tablet 4:3", {1024, 768}}};
     struct Dialog {
         const char* path;
         std::function<void()> open;
@@ -95,22 +116,54 @@ TEST_F(DialogLayoutTest, DialogsBesideTheRectangleBannerKeepTheirControlsOffIt) 
              backKey();
          }},
     };
-    for (const Shape& shape : shapes) {
+    for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
-        engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
-        network.fill = engine::adsdk::FillMode::Fill;
-        launch(8192, {}, network);
-        engine::device().setScreenSize(shape.pixels);
-        state::set(state::keys::FirstRewardClaimed, 1);
-        state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
-        openMenu();
-        runner_->runFor(3.0);  // the consent routine and the banners' loads answer
+        startMenuWithAds(shape.pixels);
         for (const Dialog& dialog : dialogs) {
             dialog.open();
             runner_->runFrames(2);
             expectClearOfTheBanner(dialog.path, shape.pixels);
             dialog.close();
             ASSERT_TRUE(shown("Canvas/Main"));
+        }
+    }
+}
+
+TEST_F(DialogLayoutTest, PanelsUnderTheTopBannerKeepTheirControlsAndTextsOffIt) {
+    const std::vector<std::pair<const char*, std::function<void()>>> panels = {
+        {"Canvas/Main", [] {}},
+        {"Canvas/DailyReward", [&] { tap("Canvas/Main/DailyReward"); }},
+        {"Canvas/Store",
+         [&] {
+             tap("Canvas/DailyReward/Card/Close");
+             tap("Canvas/Main/RemoveAds");
+         }},
+        {"Canvas/Mode",
+         [&] {
+             tap("Canvas/Store/Card/Close");
+             tap("Canvas/Main/Play");
+         }},
+        {"Canvas/LevelList", [&] { tap("Canvas/Mode/Career"); }},
+        {"Canvas/Hangar", [&] { tap("Canvas/LevelList/Viewport/Row/Levels/Level1"); }},
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        startMenuWithAds(shape.pixels);
+        for (const auto& [path, open] : panels) {
+            SCOPED_TRACE(path);
+            open();
+            runner_->runFor(0.6);  // the daily reward opens half a second on
+            ASSERT_TRUE(shown(path));
+            ASSERT_TRUE(shown("AdNetwork/Banner")) << "the panel shows with the top banner";
+            const Rect banner = engine::ui::screenRect(object("AdNetwork/Banner"));
+            std::vector<std::pair<std::string, Rect>> parts;
+            collectControls(object(path), path, parts, true);
+            collectControls(object("Canvas/Coins"), "Canvas/Coins", parts, true);
+            for (const auto& [part, rect] : parts) {
+                EXPECT_FALSE(overlaps(rect, banner))
+                    << part << " at (" << rect.x << ", " << rect.y << ") " << rect.width << "x"
+                    << rect.height << " is under the top banner";
+            }
         }
     }
 }

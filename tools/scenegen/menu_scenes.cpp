@@ -162,6 +162,10 @@ Json button(std::string_view name, const Box& box, std::string_view label, std::
 /// each, in the bottom-left corner. The dialogs it shows with must keep their controls off it.
 constexpr float kRectBannerWidth = 600.0f;
 
+/// The top banner (320×50 density-independent pixels, centred) takes the top 100 canvas units
+/// between 320 units left and right of the middle; headings start below it.
+constexpr float kBelowTopBanner = -108.0f;
+
 /// Cards that show beside the rectangle banner fit the narrowest canvas right of it: a 4:3
 /// tablet's is 1108 units wide, so 508 are free.
 constexpr float kSideCardWidth = 460.0f;
@@ -377,20 +381,20 @@ engine::Result<std::string> loadingScene(const std::filesystem::path& assetsDir)
 Json mainPanel() {
     Json children = Json::array();
     children.push_back(
-        node("Title", {rectBox(at(0, 1, 60, -40, 800, 150))},
+        node("Title", {rectBox(at(0, 1, 60, kBelowTopBanner, 700, 100))},
              {node("Shadow", {rectBox(Box{0, 0, 1, 1, 0, 1, 4, -4, 0, 0}),
-                              text("CONTRAIL", 100, kUpperLeft, "#0b2545a0")}),
+                              text("CONTRAIL", 84, kUpperLeft, "#0b2545a0")}),
               node("Name", {rectBox(Box{0, 0, 1, 1, 0, 1, 0, 0, 0, 0}),
-                            text("CONTRAIL", 100, kUpperLeft, kWhite)}),
-              node("Tagline", {rectBox(Box{0, 0, 1, 0, 0, 1, 6, -4, 0, 40}),
-                               text("FLY  ·  LAND  ·  FIGHT", 28, kUpperLeft, kGold)})}));
-    children.push_back(button("Play", at(0, 0.5f, 230, 10, 340, 120), "PLAY", kOrange,
+                            text("CONTRAIL", 84, kUpperLeft, kWhite)}),
+              node("Tagline", {rectBox(Box{0, 0, 1, 0, 0, 1, 6, -4, 0, 36}),
+                               text("FLY  ·  LAND  ·  FIGHT", 26, kUpperLeft, kGold)})}));
+    children.push_back(button("Play", at(0, 0.5f, 230, -10, 340, 120), "PLAY", kOrange,
                               Json::array({call("#menu", "play")}), 52));
-    children.push_back(button("Settings", at(0, 0.5f, 140, -120, 160, 90), "SETTINGS", kBlue,
+    children.push_back(button("Settings", at(0, 0.5f, 140, -130, 160, 90), "SETTINGS", kBlue,
                               Json::array({call("#menu", "SettingPanel")}), 24));
-    children.push_back(button("RateUs", at(0, 0.5f, 320, -120, 160, 90), "RATE US", kBlue,
+    children.push_back(button("RateUs", at(0, 0.5f, 320, -130, 160, 90), "RATE US", kBlue,
                               Json::array({call("#menu", "RateUsPanel")}), 24));
-    children.push_back(button("Exit", at(0, 0.5f, 230, -225, 340, 80), "EXIT", kGrey,
+    children.push_back(button("Exit", at(0, 0.5f, 230, -235, 340, 80), "EXIT", kGrey,
                               Json::array({call("#menu", "exit")}), 26));
     children.push_back(button("RemoveAds", at(1, 0, -110, 60, 180, 76), "REMOVE ADS", kRed,
                               Json::array({call("#menu", "storeOpen")}), 22));
@@ -403,7 +407,7 @@ Json modeCard(std::string_view name, float x, std::string_view title, std::strin
               std::string_view color, int mode) {
     return node(
         name,
-        {rectBox(at(0.5f, 0.5f, x, -10, 400, 320)), image(color, "ui/button", true),
+        {rectBox(at(0.5f, 0.5f, x, -40, 400, 300)), image(color, "ui/button", true),
          buttonComponent(Json::array({call("#menu", "SelectMode", mode)}))},
         {node("Label", {rectBox(Box{0, 0.5f, 1, 1, 0.5f, 0.5f, 0, 0, -30, -20}), text(title, 50)}),
          node("Line", {rectBox(Box{0, 0, 1, 0.5f, 0.5f, 0.5f, 0, 0, -50, -30}), text(line, 22)})});
@@ -412,8 +416,8 @@ Json modeCard(std::string_view name, float x, std::string_view title, std::strin
 Json modePanel() {
     return node(
         "Mode", {rectBox(fill())},
-        {node("Heading", {rectBox(at(0.5f, 1, 0, -70, 800, 80)),
-                          text("CHOOSE A MODE", 48, kMiddleCenter, kWhite)}),
+        {node("Heading", {rectBox(at(0.5f, 1, 0, kBelowTopBanner, 800, 56)),
+                          text("CHOOSE A MODE", 40, kMiddleCenter, kWhite)}),
          modeCard("Career", -220, "CAREER",
                   "25 flights: lessons, passengers, cargo, rescue, carrier landings", kBlue, 0),
          modeCard("Fighting", 220, "FIGHTING",
@@ -455,8 +459,8 @@ Json levelPanel() {
                     {node("Levels", {rectBox(fill())}, levels)});
     return node(
         "LevelList", {rectBox(fill())},
-        {node("Heading", {rectBox(at(0.5f, 1, 0, -62, 800, 80)),
-                          text("SELECT A LEVEL", 48, kMiddleCenter, kWhite)}),
+        {node("Heading", {rectBox(at(0.5f, 1, 0, kBelowTopBanner, 800, 56)),
+                          text("SELECT A LEVEL", 40, kMiddleCenter, kWhite)}),
          node("Viewport",
               {rectBox(Box{0, 0.5f, 1, 0.5f, 0.5f, 0.5f, 0, 0, 0, 360}),
                image("#00000001", "", true),
@@ -497,7 +501,7 @@ Json storePanel() {
         markers.push_back(node(
             fmt::format("Selected{}", i), {rectBox(fill())},
             {node("Frame", {rectBox(at(0.5f, 0, x, 60, 188, 82)), image(kOrange, "ui/button")}),
-             node("Name", {rectBox(at(0, 1, 34, -112, 640, 64)),
+             node("Name", {rectBox(at(0, 1, 34, -146, 640, 64)),
                            text(kModels[i].title, 46, kMiddleLeft, kWhite)})},
             i == 0));
     }
@@ -507,8 +511,8 @@ Json storePanel() {
         node("TouchArea", {rectBox(fill()),
                            image("#00000001", "", true),
                            {{"class", "rotateArea"}, {"fields", {{"Camera", "HangarCamera"}}}}}));
-    children.push_back(node(
-        "Heading", {rectBox(at(0, 1, 205, -30, 300, 70)), text("HANGAR", 40, kMiddleLeft, kGold)}));
+    children.push_back(node("Heading", {rectBox(at(0, 1, 34, kBelowTopBanner, 300, 40)),
+                                        text("HANGAR", 28, kMiddleLeft, kGold)}));
     for (auto& marker : markers) {
         children.push_back(marker);
     }
@@ -648,7 +652,8 @@ Json dailyPanel() {
                               Json::array({call("#daily", "DailyReward_Claim_Btn_Click")}), 32));
     children.push_back(button("Close", at(1, 1, -50, -50, 70, 70), "X", kGrey,
                               Json::array({call("#daily", "DailyReward_Cancel_Btn_Click")}), 30));
-    return dialog("DailyReward", centred(1060, 520), "DAILY REWARD", children);
+    // Low enough to keep its title clear of the top banner on a phone.
+    return dialog("DailyReward", at(0.5f, 0.5f, 0, -50, 1060, 500), "DAILY REWARD", children);
 }
 
 Json menuCanvas() {
@@ -659,7 +664,7 @@ Json menuCanvas() {
     children.push_back(storePanel());
     // The balance shows over every panel.
     children.push_back(
-        node("Coins", {rectBox(at(1, 1, -30, -30, 220, 64)), image(kPanel, "ui/panel")},
+        node("Coins", {rectBox(at(1, 1, -24, -30, 200, 64)), image(kPanel, "ui/panel")},
              {node("Coin", {rectBox(at(0, 0.5f, 36, 0, 40, 40)), image(kGold, "ui/round_button")}),
               node("Balance", {rectBox(Box{0, 0, 1, 1, 0.5f, 0.5f, 28, 0, -76, 0}),
                                text("0", 34, kMiddleRight, kGold)})}));
