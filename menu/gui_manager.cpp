@@ -80,6 +80,7 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .field("musicoff", &G::musicoff)
         .field("music", &G::music)
         .field("removeadsbtn", &G::removeadsbtn)
+        .field("privacybtn", &G::privacybtn)
         .field("mainCamera", &G::mainCamera)
         .field("menuCamera", &G::menuCamera)
         .field("Buybtn", &G::Buybtn)
@@ -122,6 +123,8 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .method("RateUs", &G::RateUs)
         .method("storeOpen", &G::storeOpen)
         .method("storeClose", &G::storeClose)
+        .method("BuyRemoveAds", &G::BuyRemoveAds)
+        .method("PrivacySettings", &G::PrivacySettings)
         .method("Back", &G::Back)
         .method("soundOn", &G::soundOn)
         .method("soundOff", &G::soundOff)
@@ -309,6 +312,10 @@ void GuiManager::SelectMode(int val) {
 void GuiManager::SettingPanel() {
     mainpanel->hide();
     Settingpanel->show();
+    if (privacybtn) {
+        auto ads = AdsManager::Instance();
+        privacybtn->setActive(ads && ads->consentCanChange());
+    }
     click();
     swapToRectangleBanner();
 }
@@ -353,6 +360,32 @@ void GuiManager::storeOpen() {
 
 void GuiManager::storeClose() {
     StorePanel->hide();
+}
+
+void GuiManager::BuyRemoveAds() {
+    click();
+    auto ads = AdsManager::Instance();
+    if (!ads) {
+        engine::log::warning(kModule, "no ad manager: remove ads cannot be bought");
+        return;
+    }
+    // The answer comes from the purchase dialog, perhaps after this menu has been left.
+    engine::Ref<GuiManager> self(this);
+    ads->BuyRemoveAds([self](bool removed) {
+        GuiManager* menu = self.get();
+        if (!removed || menu == nullptr) {
+            return;
+        }
+        menu->removeadsbtn->hide();
+        menu->StorePanel->hide();
+    });
+}
+
+void GuiManager::PrivacySettings() {
+    click();
+    if (auto ads = AdsManager::Instance()) {
+        ads->ChangeConsent();
+    }
 }
 
 void GuiManager::Back() {

@@ -57,6 +57,11 @@ class GuiManager : public engine::Behaviour, public MenuRewards {
     /// Opens the separate store panel (the remove-ads offer); storeClose hides it.
     void storeOpen();
     void storeClose();
+    /// The store panel's buy button: the ad manager's purchase; once bought, the offer and the
+    /// remove-ads button go.
+    void BuyRemoveAds();
+    /// The settings panel's privacy button: the consent form again.
+    void PrivacySettings();
     /// One step back through the panels; the back key runs it every frame it is held.
     void Back();
     void soundOn();
@@ -127,6 +132,8 @@ class GuiManager : public engine::Behaviour, public MenuRewards {
     engine::Ref<engine::SceneObject> musicoff;
     engine::Ref<engine::SceneObject> music;
     engine::Ref<engine::SceneObject> removeadsbtn;
+    /// Optional: the settings panel's privacy button, shown where the region has a consent form.
+    engine::Ref<engine::SceneObject> privacybtn;
     /// The hangar camera; its DragCamera orbits the shown aircraft.
     engine::Ref<engine::SceneObject> mainCamera;
     /// Optional: the menu's own camera, off while the hangar camera draws, so the 3D scene is

@@ -613,8 +613,11 @@ Json settingsPanel() {
                                               text("INVERT PITCH", 22, kMiddleLeft, "#cfe0f5")}),
                              toggle("Toggle", Box{0.5f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0},
                                     "SWAP UP/DOWN", "InvertPitch", "", false)}));
-    children.push_back(button("Close", at(0.5f, 0, 0, 20, 220, 64), "DONE", kOrange,
+    children.push_back(button("Close", at(0.5f, 0, 105, 20, 190, 64), "DONE", kOrange,
                               Json::array({call("#menu", "Back")}), 28));
+    // Shown where the player's region has a consent form: the choice can change at any time.
+    children.push_back(button("Privacy", at(0.5f, 0, -105, 20, 190, 64), "PRIVACY", kBlue,
+                              Json::array({call("#menu", "PrivacySettings")}), 26, false));
     Json panel = dialog("Settings", besideTheBanner(600), "SETTINGS", children);
     // The two toggle groups live on the card, so each toggle's group is found by id.
     panel["children"][0]["components"].push_back(
@@ -692,13 +695,14 @@ Json menuCanvas() {
                        Json::array({call("#menu", "ShowRewardedVideo")}), 30),
                 answer("Close", false, "NO, THANKS", kGrey,
                        Json::array({call("#menu", "RewardedVideoClose")}), 24)}));
-    Json removeAds = dialog("Store", centred(640, 340), "REMOVE ADS",
-                            {node("Offer", {rectBox(at(0.5f, 0.5f, 0, 10, 540, 90)),
-                                            text("Play without banners and full-screen ads. "
-                                                 "The store opens in a coming update.",
-                                                 26)}),
-                             button("Close", at(0.5f, 0, 0, 60, 240, 80), "OK", kBlue,
-                                    Json::array({call("#menu", "storeClose")}), 30)});
+    Json removeAds =
+        dialog("Store", centred(640, 340), "REMOVE ADS",
+               {node("Offer", {rectBox(at(0.5f, 0.5f, 0, 14, 540, 90)),
+                               text("Play without banners and full-screen ads, for good.", 26)}),
+                button("Buy", at(0.5f, 0, -130, 60, 220, 80), "BUY", kGreen,
+                       Json::array({call("#menu", "BuyRemoveAds")}), 30),
+                button("Close", at(0.5f, 0, 130, 60, 220, 80), "NOT NOW", kGrey,
+                       Json::array({call("#menu", "storeClose")}), 28)});
     removeAds["id"] = "storepanel";
     children.push_back(removeAds);
     children.push_back(dailyPanel());
@@ -743,6 +747,7 @@ Json menuController() {
         {"musicoff", "Canvas/Settings/Card/Music/Off"},
         {"music", "Music"},
         {"removeadsbtn", "Canvas/Main/RemoveAds"},
+        {"privacybtn", "Canvas/Settings/Card/Privacy"},
         {"mainCamera", "HangarCamera"},
         {"menuCamera", "MenuCamera"},
         {"Buybtn", "Canvas/Hangar/Stats/Buy"},
