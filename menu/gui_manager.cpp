@@ -124,7 +124,7 @@ void GuiManager::describe(engine::TypeBuilder<GuiManager>& type) {
         .method("storeOpen", &G::storeOpen)
         .method("storeClose", &G::storeClose)
         .method("BuyRemoveAds", &G::BuyRemoveAds)
-        .method("ChangeConsent", &G::ChangeConsent)
+        .method("PrivacySettings", &G::PrivacySettings)
         .method("Back", &G::Back)
         .method("soundOn", &G::soundOn)
         .method("soundOff", &G::soundOff)
@@ -313,7 +313,7 @@ void GuiManager::SettingPanel() {
     mainpanel->hide();
     Settingpanel->show();
     if (privacybtn) {
-        engine::Ref<AdsManager> ads = AdsManager::Instance();
+        auto ads = AdsManager::Instance();
         privacybtn->setActive(ads && ads->consentCanChange());
     }
     click();
@@ -364,25 +364,26 @@ void GuiManager::storeClose() {
 
 void GuiManager::BuyRemoveAds() {
     click();
-    engine::Ref<AdsManager> ads = AdsManager::Instance();
+    auto ads = AdsManager::Instance();
     if (!ads) {
-        engine::log::warning(kModule, "no ad manager: ads cannot be removed now");
+        engine::log::warning(kModule, "no ad manager: remove ads cannot be bought");
         return;
     }
+    // The answer comes from the purchase dialog, perhaps after this menu has been left.
     engine::Ref<GuiManager> self(this);
     ads->BuyRemoveAds([self](bool removed) {
-        // The menu may have gone while the purchase dialog was open.
-        if (!removed || !self) {
+        GuiManager* menu = self.get();
+        if (!removed || menu == nullptr) {
             return;
         }
-        self->StorePanel->hide();
-        self->removeadsbtn->hide();
+        menu->removeadsbtn->hide();
+        menu->StorePanel->hide();
     });
 }
 
-void GuiManager::ChangeConsent() {
+void GuiManager::PrivacySettings() {
     click();
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+    if (auto ads = AdsManager::Instance()) {
         ads->ChangeConsent();
     }
 }

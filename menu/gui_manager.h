@@ -57,11 +57,11 @@ class GuiManager : public engine::Behaviour, public MenuRewards {
     /// Opens the separate store panel (the remove-ads offer); storeClose hides it.
     void storeOpen();
     void storeClose();
-    /// The store panel's buy button: the ad manager's purchase of "Removeads"; once bought the
-    /// store panel closes and the remove-ads button goes.
+    /// The store panel's buy button: the ad manager's purchase; once bought, the offer and the
+    /// remove-ads button go.
     void BuyRemoveAds();
-    /// The settings panel's privacy button: the consent form again, to change the choice.
-    void ChangeConsent();
+    /// The settings panel's privacy button: the consent form again.
+    void PrivacySettings();
     /// One step back through the panels; the back key runs it every frame it is held.
     void Back();
     void soundOn();
@@ -132,7 +132,7 @@ class GuiManager : public engine::Behaviour, public MenuRewards {
     engine::Ref<engine::SceneObject> musicoff;
     engine::Ref<engine::SceneObject> music;
     engine::Ref<engine::SceneObject> removeadsbtn;
-    /// The settings panel's privacy button, shown where the player's region has a consent form.
+    /// Optional: the settings panel's privacy button, shown where the region has a consent form.
     engine::Ref<engine::SceneObject> privacybtn;
     /// The hangar camera; its DragCamera orbits the shown aircraft.
     engine::Ref<engine::SceneObject> mainCamera;

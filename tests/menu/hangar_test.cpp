@@ -226,5 +226,52 @@ TEST_F(MenuTest, BalanceUnlocksAndSettingsPersistAcrossRestarts) {
     EXPECT_TRUE(shown("Canvas/LevelList/Viewport/Row/Levels/Level2/Current"));
 }
 
+TEST_F(MenuTest, AWatchedVideoFromTheHangarPaysTheMenuTwoHundredCoinsOnce) {
+    // The real menu scene with its own ad manager, on a network whose viewer watches to the end.
+    engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
+    network.fill = engine::adsdk::FillMode::Fill;
+    network.viewer = engine::adsdk::Viewer::WatchToEnd;
+    network.countdownSeconds = 1.0;
+    launch(8192, {}, network);
+    state::set(state::keys::FirstRewardClaimed, 1);
+    state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
+    openMenu();
+    runner_->runFor(3.0);  // the consent routine and the first loads answer
+    openHangar(0, 1);
+    tap("Canvas/Hangar/FreeCoins");
+    EXPECT_TRUE(shown("Canvas/Reward"));
+    tap("Canvas/Reward/Card/Watch");
+    runner_->runFor(3.0);
+    EXPECT_EQ(state::get(state::keys::TotalCash), 200);
+    runner_->runFor(3.0);
+    EXPECT_EQ(state::get(state::keys::TotalCash), 200) << "one video pays once";
+}
+
+TEST_F(MenuTest, AWatchedVideoFromTheLevelListUnlocksTheNextLevelOnce) {
+    engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
+    network.fill = engine::adsdk::FillMode::Fill;
+    network.viewer = engine::adsdk::Viewer::WatchToEnd;
+    network.countdownSeconds = 1.0;
+    launch(8192, {}, network);
+    state::set(state::keys::FirstRewardClaimed, 1);
+    state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
+    openMenu();
+    runner_->runFor(3.0);
+    tap("Canvas/Main/Play");
+    tap("Canvas/Mode/Career");
+    tap("Canvas/LevelList/UnlockNext");
+    EXPECT_EQ(text("Canvas/Reward/Card/Question"),
+              "DO YOU WANT TO WATCH VIDEO TO UNLOCK NEXT LEVEL");
+    tap("Canvas/Reward/Card/Watch");
+    runner_->runFor(3.0);
+    EXPECT_EQ(state::get(state::keys::FreeLevels), 1);
+    EXPECT_FALSE(shown("Canvas/Reward"));
+    EXPECT_TRUE(
+        component<engine::ui::Button>("Canvas/LevelList/Viewport/Row/Levels/Level2").interactable);
+    runner_->runFor(3.0);
+    EXPECT_EQ(state::get(state::keys::FreeLevels), 1) << "one video unlocks one level";
+    EXPECT_EQ(state::get(state::keys::TotalCash), 0);
+}
+
 }  // namespace
 }  // namespace contrail::testing

@@ -185,25 +185,6 @@ TEST_F(MenuTest, PanelsSwapTheBannerUnlessAdsAreRemoved) {
     }
 }
 
-TEST_F(MenuTest, TheStoreBuysTheRemovalOfAdsAfterAskingAndTheButtonGoes) {
-    startMenu();
-    tap("Canvas/Main/RemoveAds");
-    EXPECT_TRUE(shown("Canvas/Store"));
-    tap("Canvas/Store/Card/Buy");
-    ASSERT_TRUE(shown("AdNetwork/Purchase/Dialog")) << "the purchase asks first";
-    tap("AdNetwork/Purchase/Dialog/Cancel");
-    runner_->runFor(0.5);
-    EXPECT_EQ(state::get(state::keys::RemoveAds), 0);
-    EXPECT_TRUE(shown("Canvas/Store"));
-
-    tap("Canvas/Store/Card/Buy");
-    tap("AdNetwork/Purchase/Dialog/Buy");
-    runner_->runFor(1.5);
-    EXPECT_EQ(state::get(state::keys::RemoveAds), 1);
-    EXPECT_FALSE(shown("Canvas/Store"));
-    EXPECT_FALSE(shown("Canvas/Main/RemoveAds"));
-}
-
 TEST_F(MenuTest, RateUsOpensOnlyTheScenesWebAddress) {
     startMenu();
     std::vector<std::string> opened;
@@ -232,6 +213,61 @@ TEST_F(MenuTest, TiltSettingsAreStoredUnderTheirOwnKeys) {
     EXPECT_EQ(component<engine::ui::Slider>("Canvas/Settings/Card/TiltSensitivity/Slider").value(),
               150.0f);
     EXPECT_TRUE(component<engine::ui::Toggle>("Canvas/Settings/Card/InvertPitch/Toggle").isOn());
+}
+
+TEST_F(MenuTest, TheStoreBuysRemoveAdsThroughThePurchaseDialog) {
+    engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
+    network.fill = engine::adsdk::FillMode::Fill;
+    launch(8192, {}, network);
+    state::set(state::keys::FirstRewardClaimed, 1);
+    state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
+    openMenu();
+    runner_->runFor(3.0);
+    openMenu();
+    ASSERT_TRUE(shown("AdNetwork/Banner"));
+
+    tap("Canvas/Main/RemoveAds");
+    tap("Canvas/Store/Card/Buy");
+    ASSERT_TRUE(shown("AdNetwork/Purchase"));
+    tap("AdNetwork/Purchase/Dialog/Cancel");
+    runner_->runFor(1.0);  // the store's answer
+    EXPECT_EQ(state::get(state::keys::RemoveAds), 0);
+    EXPECT_TRUE(shown("Canvas/Store")) << "a cancelled purchase leaves the offer open";
+    EXPECT_TRUE(shown("AdNetwork/Banner"));
+
+    tap("Canvas/Store/Card/Buy");
+    tap("AdNetwork/Purchase/Dialog/Buy");
+    runner_->runFor(1.0);
+    EXPECT_EQ(state::get(state::keys::RemoveAds), 1);
+    EXPECT_FALSE(shown("Canvas/Store"));
+    EXPECT_FALSE(shown("Canvas/Main/RemoveAds"));
+    EXPECT_FALSE(shown("AdNetwork/Banner"));
+}
+
+TEST_F(MenuTest, ThePrivacyButtonShowsTheConsentFormWhereTheRegionHasOne) {
+    for (const bool required : {false, true}) {
+        SCOPED_TRACE(required ? "consent required" : "no consent form");
+        engine::adsdk::NetworkDef network = engine::adsdk::unattendedNetworkDef();
+        network.consentRequired = required;
+        launch(8192, {}, network);
+        state::set(state::keys::FirstRewardClaimed, 1);
+        state::set(state::keys::PlayDate, "12/24/2026 11:00:00");
+        openMenu();
+        runner_->runFor(3.0);  // the consent routine asks, where the region has a form
+        if (required) {
+            ASSERT_TRUE(shown("AdNetwork/Consent"));
+            tap("AdNetwork/Consent/Dialog/Do not consent");
+        }
+        tap("Canvas/Main/Settings");
+        ASSERT_EQ(shown("Canvas/Settings/Card/Privacy"), required);
+        if (required) {
+            tap("Canvas/Settings/Card/Privacy");
+            runner_->runFor(1.0);
+            EXPECT_TRUE(shown("AdNetwork/Consent")) << "the player can change the choice";
+            tap("AdNetwork/Consent/Dialog/Consent");
+            EXPECT_FALSE(shown("AdNetwork/Consent"));
+        }
+    }
 }
 
 }  // namespace

@@ -166,21 +166,50 @@ Json button(std::string_view name, const Box& box, std::string_view label, std::
         {node("Label", {rectBox(fill(6.0f)), text(label, fontSize)})}, active);
 }
 
-/// A dialog card in the middle of the screen with a title line.
-Json dialog(std::string_view name, float w, float h, std::string_view title, Json children,
-            bool active = false) {
+/// The ad overlay's rectangle banner is 300×250 density-independent pixels, two canvas units
+/// each, in the bottom-left corner. The dialogs it shows with must keep their controls off it.
+constexpr float kRectBannerWidth = 600.0f;
+
+/// The top banner (320×50 density-independent pixels, centred) takes the top 100 canvas units
+/// between 320 units left and right of the middle; headings start below it.
+constexpr float kBelowTopBanner = -108.0f;
+
+/// Cards that show beside the rectangle banner fit the narrowest canvas right of it: a 4:3
+/// tablet's is 1108 units wide, so 508 are free.
+constexpr float kSideCardWidth = 460.0f;
+
+/// The card in the middle of the screen.
+Box centred(float w, float h) {
+    return at(0.5f, 0.5f, 0, 0, w, h);
+}
+
+/// The card in the middle of the canvas right of the rectangle banner, a narrow one: its centre
+/// is half the banner's width right of the screen's.
+Box besideTheBanner(float h) {
+    return at(0.5f, 0.5f, kRectBannerWidth * 0.5f + 5.0f, 0, kSideCardWidth, h);
+}
+
+/// A dialog card with a title line over a shade that takes every tap.
+Json dialog(std::string_view name, const Box& card, std::string_view title, Json children,
+            bool active = false, int titleSize = 40) {
     Json inside = Json::array();
-    inside.push_back(
-        node("Card", {rectBox(at(0.5f, 0.5f, 0, 0, w, h)), image(kPanel, "ui/panel")}, [&] {
-            Json c = Json::array();
-            c.push_back(node("Title", {rectBox(Box{0, 1, 1, 1, 0.5f, 1, 0, -18, -40, 64}),
-                                       text(title, 40, kMiddleCenter, kGold)}));
-            for (auto& child : children) {
-                c.push_back(child);
-            }
-            return c;
-        }()));
+    inside.push_back(node("Card", {rectBox(card), image(kPanel, "ui/panel")}, [&] {
+        Json c = Json::array();
+        c.push_back(node("Title", {rectBox(Box{0, 1, 1, 1, 0.5f, 1, 0, -16, -30, 60}),
+                                   text(title, titleSize, kMiddleCenter, kGold)}));
+        for (auto& child : children) {
+            c.push_back(child);
+        }
+        return c;
+    }()));
     return node(name, {rectBox(fill()), image(kShade, "", true)}, inside, active);
+}
+
+/// The two answers of a narrow dialog, side by side at its foot.
+Json answer(std::string_view name, bool left, std::string_view label, std::string_view color,
+            Json bindings, int fontSize = 30) {
+    return button(name, at(0.5f, 0, left ? -105.0f : 105.0f, 44, 190, 80), label, color,
+                  std::move(bindings), fontSize);
 }
 
 /// A back arrow at the panel's top-left corner.
@@ -360,20 +389,20 @@ engine::Result<std::string> loadingScene(const std::filesystem::path& assetsDir)
 Json mainPanel() {
     Json children = Json::array();
     children.push_back(
-        node("Title", {rectBox(at(0, 1, 60, -40, 800, 150))},
+        node("Title", {rectBox(at(0, 1, 60, kBelowTopBanner, 700, 100))},
              {node("Shadow", {rectBox(Box{0, 0, 1, 1, 0, 1, 4, -4, 0, 0}),
-                              text("CONTRAIL", 100, kUpperLeft, "#0b2545a0")}),
+                              text("CONTRAIL", 84, kUpperLeft, "#0b2545a0")}),
               node("Name", {rectBox(Box{0, 0, 1, 1, 0, 1, 0, 0, 0, 0}),
-                            text("CONTRAIL", 100, kUpperLeft, kWhite)}),
-              node("Tagline", {rectBox(Box{0, 0, 1, 0, 0, 1, 6, -4, 0, 40}),
-                               text("FLY  ·  LAND  ·  FIGHT", 28, kUpperLeft, kGold)})}));
-    children.push_back(button("Play", at(0, 0.5f, 230, 10, 340, 120), "PLAY", kOrange,
+                            text("CONTRAIL", 84, kUpperLeft, kWhite)}),
+              node("Tagline", {rectBox(Box{0, 0, 1, 0, 0, 1, 6, -4, 0, 36}),
+                               text("FLY  ·  LAND  ·  FIGHT", 26, kUpperLeft, kGold)})}));
+    children.push_back(button("Play", at(0, 0.5f, 230, -10, 340, 120), "PLAY", kOrange,
                               Json::array({call("#menu", "play")}), 52));
-    children.push_back(button("Settings", at(0, 0.5f, 140, -120, 160, 90), "SETTINGS", kBlue,
+    children.push_back(button("Settings", at(0, 0.5f, 140, -130, 160, 90), "SETTINGS", kBlue,
                               Json::array({call("#menu", "SettingPanel")}), 24));
-    children.push_back(button("RateUs", at(0, 0.5f, 320, -120, 160, 90), "RATE US", kBlue,
+    children.push_back(button("RateUs", at(0, 0.5f, 320, -130, 160, 90), "RATE US", kBlue,
                               Json::array({call("#menu", "RateUsPanel")}), 24));
-    children.push_back(button("Exit", at(0, 0.5f, 230, -225, 340, 80), "EXIT", kGrey,
+    children.push_back(button("Exit", at(0, 0.5f, 230, -235, 340, 80), "EXIT", kGrey,
                               Json::array({call("#menu", "exit")}), 26));
     children.push_back(button("RemoveAds", at(1, 0, -110, 60, 180, 76), "REMOVE ADS", kRed,
                               Json::array({call("#menu", "storeOpen")}), 22));
@@ -386,7 +415,7 @@ Json modeCard(std::string_view name, float x, std::string_view title, std::strin
               std::string_view color, int mode) {
     return node(
         name,
-        {rectBox(at(0.5f, 0.5f, x, -10, 400, 320)), image(color, "ui/button", true),
+        {rectBox(at(0.5f, 0.5f, x, -40, 400, 300)), image(color, "ui/button", true),
          buttonComponent(Json::array({call("#menu", "SelectMode", mode)}))},
         {node("Label", {rectBox(Box{0, 0.5f, 1, 1, 0.5f, 0.5f, 0, 0, -30, -20}), text(title, 50)}),
          node("Line", {rectBox(Box{0, 0, 1, 0.5f, 0.5f, 0.5f, 0, 0, -50, -30}), text(line, 22)})});
@@ -395,8 +424,8 @@ Json modeCard(std::string_view name, float x, std::string_view title, std::strin
 Json modePanel() {
     return node(
         "Mode", {rectBox(fill())},
-        {node("Heading", {rectBox(at(0.5f, 1, 0, -70, 800, 80)),
-                          text("CHOOSE A MODE", 48, kMiddleCenter, kWhite)}),
+        {node("Heading", {rectBox(at(0.5f, 1, 0, kBelowTopBanner, 800, 56)),
+                          text("CHOOSE A MODE", 40, kMiddleCenter, kWhite)}),
          modeCard("Career", -220, "CAREER",
                   "25 flights: lessons, passengers, cargo, rescue, carrier landings", kBlue, 0),
          modeCard("Fighting", 220, "FIGHTING",
@@ -438,8 +467,8 @@ Json levelPanel() {
                     {node("Levels", {rectBox(fill())}, levels)});
     return node(
         "LevelList", {rectBox(fill())},
-        {node("Heading", {rectBox(at(0.5f, 1, 0, -62, 800, 80)),
-                          text("SELECT A LEVEL", 48, kMiddleCenter, kWhite)}),
+        {node("Heading", {rectBox(at(0.5f, 1, 0, kBelowTopBanner, 800, 56)),
+                          text("SELECT A LEVEL", 40, kMiddleCenter, kWhite)}),
          node("Viewport",
               {rectBox(Box{0, 0.5f, 1, 0.5f, 0.5f, 0.5f, 0, 0, 0, 360}),
                image("#00000001", "", true),
@@ -480,7 +509,7 @@ Json storePanel() {
         markers.push_back(node(
             fmt::format("Selected{}", i), {rectBox(fill())},
             {node("Frame", {rectBox(at(0.5f, 0, x, 60, 188, 82)), image(kOrange, "ui/button")}),
-             node("Name", {rectBox(at(0, 1, 34, -112, 640, 64)),
+             node("Name", {rectBox(at(0, 1, 34, -146, 640, 64)),
                            text(kModels[i].title, 46, kMiddleLeft, kWhite)})},
             i == 0));
     }
@@ -490,8 +519,8 @@ Json storePanel() {
         node("TouchArea", {rectBox(fill()),
                            image("#00000001", "", true),
                            {{"class", "rotateArea"}, {"fields", {{"Camera", "HangarCamera"}}}}}));
-    children.push_back(node(
-        "Heading", {rectBox(at(0, 1, 205, -30, 300, 70)), text("HANGAR", 40, kMiddleLeft, kGold)}));
+    children.push_back(node("Heading", {rectBox(at(0, 1, 34, kBelowTopBanner, 300, 40)),
+                                        text("HANGAR", 28, kMiddleLeft, kGold)}));
     for (auto& marker : markers) {
         children.push_back(marker);
     }
@@ -517,14 +546,14 @@ Json storePanel() {
 }
 
 /// An on/off pair: only one shows; each one's tap calls the other state's operation.
-Json switchPair(std::string_view name, float y, std::string_view label, std::string_view onMethod,
-                std::string_view offMethod) {
-    return node(name, {rectBox(at(0.5f, 1, 0, y, 620, 60))},
-                {node("Caption", {rectBox(Box{0, 0, 0.5f, 1, 0, 0.5f, 0, 0, 0, 0}),
+Json switchPair(std::string_view name, const Box& box, std::string_view label,
+                std::string_view onMethod, std::string_view offMethod) {
+    return node(name, {rectBox(box)},
+                {node("Caption", {rectBox(Box{0, 0, 0.45f, 1, 0, 0.5f, 0, 0, 0, 0}),
                                   text(label, 24, kMiddleLeft)}),
-                 button("On", Box{0.6f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "ON", kGreen,
+                 button("On", Box{0.45f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "ON", kGreen,
                         Json::array({call("#menu", offMethod)}), 28),
-                 button("Off", Box{0.6f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "OFF", kGrey,
+                 button("Off", Box{0.45f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "OFF", kGrey,
                         Json::array({call("#menu", onMethod)}), 28, false)});
 }
 
@@ -542,35 +571,43 @@ Json toggle(std::string_view name, const Box& box, std::string_view label, std::
 }
 
 Json settingsPanel() {
-    auto row = [](std::string_view name, float y, std::string_view label, Json controls) {
+    // The card is narrow (it shows beside the rectangle banner), so a row with several controls
+    // puts its caption above them.
+    constexpr float kRowWidth = 420.0f;
+    constexpr float kTallRow = 92.0f;
+    const Box controlsArea{0, 0, 1, 0.62f, 0.5f, 0.5f, 0, 0, 0, 0};
+    auto tallRow = [&](std::string_view name, float y, std::string_view label, Json controls) {
         Json children =
-            Json::array({node("Caption", {rectBox(Box{0, 0, 0.42f, 1, 0, 0.5f, 0, 0, 0, 0}),
-                                          text(label, 24, kMiddleLeft)})});
+            Json::array({node("Caption", {rectBox(Box{0, 0.64f, 1, 1, 0, 0.5f, 0, 0, 0, 0}),
+                                          text(label, 22, kMiddleLeft, "#cfe0f5")})});
         for (auto& control : controls) {
             children.push_back(control);
         }
-        return node(name, {rectBox(at(0.5f, 1, 0, y, 620, 60))}, children);
+        return node(name, {rectBox(at(0.5f, 1, 0, y, kRowWidth, kTallRow))}, children);
+    };
+    auto part = [&](float from, float to) {
+        return Box{from, controlsArea.minY, to, controlsArea.maxY, 0.5f, 0.5f, 0, 0, 0, 0};
     };
     Json children = Json::array();
-    children.push_back(switchPair("Sound", -96, "SOUND", "soundOn", "soundOff"));
-    children.push_back(switchPair("Music", -164, "MUSIC", "musicOn", "musicOff"));
-    children.push_back(
-        row("Controls", -232, "CONTROLS",
-            Json::array({toggle("Buttons", Box{0.42f, 0, 0.72f, 1, 0.5f, 0.5f, 0, 0, 0, 0},
-                                "BUTTONS", "buttonToggled", "#controlgroup", true),
-                         toggle("Tilt", Box{0.72f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "TILT",
-                                "tiltToggled", "#controlgroup", false)})));
-    children.push_back(
-        row("Quality", -300, "GRAPHICS",
-            Json::array({toggle("Low", Box{0.42f, 0, 0.6f, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "LOW",
-                                "lowToggled", "#qualitygroup", false),
-                         toggle("Medium", Box{0.6f, 0, 0.79f, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "MED",
-                                "mediumToggled", "#qualitygroup", false),
-                         toggle("High", Box{0.79f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0}, "HIGH",
-                                "highToggled", "#qualitygroup", true)})));
-    children.push_back(row(
-        "TiltSensitivity", -368, "TILT SENSITIVITY",
-        Json::array({node("Slider", {rectBox(Box{0.42f, 0, 1, 1, 0.5f, 0.5f, 0, 0, -10, -20}),
+    const float half = kRowWidth * 0.5f - 4.0f;
+    children.push_back(switchPair("Sound", at(0.5f, 1, -kRowWidth * 0.25f - 2.0f, -84, half, 56),
+                                  "SOUND", "soundOn", "soundOff"));
+    children.push_back(switchPair("Music", at(0.5f, 1, kRowWidth * 0.25f + 2.0f, -84, half, 56),
+                                  "MUSIC", "musicOn", "musicOff"));
+    children.push_back(tallRow(
+        "Controls", -150, "CONTROLS",
+        Json::array(
+            {toggle("Buttons", part(0, 0.5f), "BUTTONS", "buttonToggled", "#controlgroup", true),
+             toggle("Tilt", part(0.5f, 1), "TILT", "tiltToggled", "#controlgroup", false)})));
+    children.push_back(tallRow(
+        "Quality", -250, "GRAPHICS",
+        Json::array(
+            {toggle("Low", part(0, 0.33f), "LOW", "lowToggled", "#qualitygroup", false),
+             toggle("Medium", part(0.33f, 0.66f), "MED", "mediumToggled", "#qualitygroup", false),
+             toggle("High", part(0.66f, 1), "HIGH", "highToggled", "#qualitygroup", true)})));
+    children.push_back(tallRow(
+        "TiltSensitivity", -350, "TILT SENSITIVITY",
+        Json::array({node("Slider", {rectBox(Box{0, 0, 1, 0.62f, 0.5f, 0.5f, 0, 0, -10, -14}),
                                      {{"class", "Slider"},
                                       {"fields",
                                        {{"minValue", 50},
@@ -579,15 +616,17 @@ Json settingsPanel() {
                                         {"wholeNumbers", true},
                                         {"valueChanged",
                                          Json::array({call("#menu", "TiltSensitivity")})}}}}})})));
-    children.push_back(
-        row("InvertPitch", -436, "INVERT PITCH",
-            Json::array({toggle("Toggle", Box{0.42f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0},
-                                "SWAP UP AND DOWN", "InvertPitch", "", false)})));
-    children.push_back(button("Close", at(0.5f, 0, -130, 26, 220, 64), "DONE", kOrange,
+    children.push_back(node("InvertPitch", {rectBox(at(0.5f, 1, 0, -452, kRowWidth, 56))},
+                            {node("Caption", {rectBox(Box{0, 0, 0.5f, 1, 0, 0.5f, 0, 0, 0, 0}),
+                                              text("INVERT PITCH", 22, kMiddleLeft, "#cfe0f5")}),
+                             toggle("Toggle", Box{0.5f, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0},
+                                    "SWAP UP/DOWN", "InvertPitch", "", false)}));
+    children.push_back(button("Close", at(0.5f, 0, 105, 20, 190, 64), "DONE", kOrange,
                               Json::array({call("#menu", "Back")}), 28));
-    children.push_back(button("Privacy", at(0.5f, 0, 130, 26, 220, 64), "PRIVACY", kGrey,
-                              Json::array({call("#menu", "ChangeConsent")}), 26));
-    Json panel = dialog("Settings", 720, 600, "SETTINGS", children);
+    // Shown where the player's region has a consent form: the choice can change at any time.
+    children.push_back(button("Privacy", at(0.5f, 0, -105, 20, 190, 64), "PRIVACY", kBlue,
+                              Json::array({call("#menu", "PrivacySettings")}), 26, false));
+    Json panel = dialog("Settings", besideTheBanner(600), "SETTINGS", children);
     // The two toggle groups live on the card, so each toggle's group is found by id.
     panel["children"][0]["components"].push_back(
         {{"class", "ToggleGroup"}, {"id", "controlgroup"}});
@@ -624,7 +663,8 @@ Json dailyPanel() {
                               Json::array({call("#daily", "DailyReward_Claim_Btn_Click")}), 32));
     children.push_back(button("Close", at(1, 1, -50, -50, 70, 70), "X", kGrey,
                               Json::array({call("#daily", "DailyReward_Cancel_Btn_Click")}), 30));
-    return dialog("DailyReward", 1060, 520, "DAILY REWARD", children);
+    // Low enough to keep its title clear of the top banner on a phone.
+    return dialog("DailyReward", at(0.5f, 0.5f, 0, -50, 1060, 500), "DAILY REWARD", children);
 }
 
 Json menuCanvas() {
@@ -635,43 +675,42 @@ Json menuCanvas() {
     children.push_back(storePanel());
     // The balance shows over every panel.
     children.push_back(
-        node("Coins", {rectBox(at(1, 1, -30, -30, 220, 64)), image(kPanel, "ui/panel")},
+        node("Coins", {rectBox(at(1, 1, -24, -30, 200, 64)), image(kPanel, "ui/panel")},
              {node("Coin", {rectBox(at(0, 0.5f, 36, 0, 40, 40)), image(kGold, "ui/round_button")}),
               node("Balance", {rectBox(Box{0, 0, 1, 1, 0.5f, 0.5f, 28, 0, -76, 0}),
                                text("0", 34, kMiddleRight, kGold)})}));
     children.push_back(settingsPanel());
-    children.push_back(dialog("Exit", 620, 330, "QUIT THE GAME?",
-                              {node("Question", {rectBox(at(0.5f, 0.5f, 0, 10, 520, 60)),
-                                                 text("Your coins and levels are saved.", 26)}),
-                               button("Yes", at(0.5f, 0, -130, 60, 220, 80), "YES", kRed,
-                                      Json::array({call("#menu", "Yes")}), 32),
-                               button("No", at(0.5f, 0, 130, 60, 220, 80), "NO", kBlue,
-                                      Json::array({call("#menu", "Back")}), 32)}));
+    // Exit, rate us, the rewarded offer and settings show with the rectangle banner.
     children.push_back(
-        dialog("RateUs", 660, 360, "ENJOYING THE FLIGHT?",
-               {node("Question", {rectBox(at(0.5f, 0.5f, 0, 10, 560, 90)),
-                                  text("Tell other pilots: a rating helps us a lot.", 26)}),
-                button("Rate", at(0.5f, 0, -130, 60, 220, 80), "RATE US", kOrange,
-                       Json::array({call("#menu", "RateUs")}), 30),
-                button("Later", at(0.5f, 0, 130, 60, 220, 80), "LATER", kGrey,
-                       Json::array({call("#menu", "RateUsPanelClose")}), 30)}));
+        dialog("Exit", besideTheBanner(330), "QUIT THE GAME?",
+               {node("Question", {rectBox(at(0.5f, 0.5f, 0, 20, 400, 90)),
+                                  text("Your coins and levels are saved.", 26)}),
+                answer("Yes", true, "YES", kRed, Json::array({call("#menu", "Yes")}), 32),
+                answer("No", false, "NO", kBlue, Json::array({call("#menu", "Back")}), 32)}));
+    children.push_back(dialog(
+        "RateUs", besideTheBanner(360), "ENJOYING THE FLIGHT?",
+        {node("Question", {rectBox(at(0.5f, 0.5f, 0, 20, 400, 110)),
+                           text("Tell other pilots: a rating helps us a lot.", 26)}),
+         answer("Rate", true, "RATE US", kOrange, Json::array({call("#menu", "RateUs")}), 28),
+         answer("Later", false, "LATER", kGrey, Json::array({call("#menu", "RateUsPanelClose")}),
+                28)},
+        false, 34));
     children.push_back(
-        dialog("Reward", 700, 360, "FREE REWARD",
-               {node("Question", {rectBox(at(0.5f, 0.5f, 0, 10, 600, 100)),
+        dialog("Reward", besideTheBanner(380), "FREE REWARD",
+               {node("Question", {rectBox(at(0.5f, 0.5f, 0, 24, 400, 130)),
                                   text("DO YOU WANT TO WATCH VIDEO TO GET 200 COINS", 28)}),
-                button("Watch", at(0.5f, 0, -130, 60, 220, 80), "WATCH", kGreen,
+                answer("Watch", true, "WATCH", kGreen,
                        Json::array({call("#menu", "ShowRewardedVideo")}), 30),
-                button("Close", at(0.5f, 0, 130, 60, 220, 80), "NO, THANKS", kGrey,
-                       Json::array({call("#menu", "RewardedVideoClose")}), 26)}));
-    Json removeAds = dialog("Store", 640, 340, "REMOVE ADS",
-                            {node("Offer", {rectBox(at(0.5f, 0.5f, 0, 10, 540, 90)),
-                                            text("Play without banners and full-screen ads, "
-                                                 "for good.",
-                                                 26)}),
-                             button("Buy", at(0.5f, 0, -130, 60, 220, 80), "BUY", kGreen,
-                                    Json::array({call("#menu", "BuyRemoveAds")}), 30),
-                             button("Close", at(0.5f, 0, 130, 60, 220, 80), "NOT NOW", kGrey,
-                                    Json::array({call("#menu", "storeClose")}), 28)});
+                answer("Close", false, "NO, THANKS", kGrey,
+                       Json::array({call("#menu", "RewardedVideoClose")}), 24)}));
+    Json removeAds =
+        dialog("Store", centred(640, 340), "REMOVE ADS",
+               {node("Offer", {rectBox(at(0.5f, 0.5f, 0, 14, 540, 90)),
+                               text("Play without banners and full-screen ads, for good.", 26)}),
+                button("Buy", at(0.5f, 0, -130, 60, 220, 80), "BUY", kGreen,
+                       Json::array({call("#menu", "BuyRemoveAds")}), 30),
+                button("Close", at(0.5f, 0, 130, 60, 220, 80), "NOT NOW", kGrey,
+                       Json::array({call("#menu", "storeClose")}), 28)});
     removeAds["id"] = "storepanel";
     children.push_back(removeAds);
     children.push_back(dailyPanel());
