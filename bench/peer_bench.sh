@@ -127,7 +127,7 @@ CONF
 
 median() { sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-declare -A ours theirs
+declare -A ours theirs ratios
 for round in $(seq "$rounds"); do
   for preset in $presets; do
     view=$(peer_config "$preset")
@@ -144,26 +144,29 @@ for round in $(seq "$rounds"); do
     fi
     ours[$preset]+="$a "
     theirs[$preset]+="$b "
+    # Paired within the round, so a slower machine in one round slows both sides of its ratio.
+    ratios[$preset]+="$(awk -v a="$a" -v b="$b" 'BEGIN {print (b > 0) ? a / b : 0}') "
     printf 'round %d preset %d: contrail %s fps, gl-117 (quality %d, view %d) %s fps\n' \
       "$round" "$preset" "$a" "$preset" "$view" "$b" >&2
   done
 done
 
-renderer=$(grep -o 'OpenGL .* on .*' "$work/data/contrail.log" | head -1 | sed 's/^OpenGL [^ ]* on //')
+renderer=$(grep -o 'OpenGL .* on .*' "$work/data/contrail.log" | head -1 | sed 's/^.* on //')
 machine="$(nproc --all)-core machine"
 pinned=$(taskset -c "$cores" nproc)
 table="$work/table.md"
 {
   echo "Measured $(date -u +%Y-%m-%d) on $pinned cores (\`taskset -c $cores\`) of a $machine, $renderer,"
-  echo "1280×720 windows under Xvfb, ${seconds} s of steady flight per run, medians of $rounds rounds"
-  echo "(commit $(git -C "$root" rev-parse --short HEAD)):"
+  echo "1280×720 windows under Xvfb, ${seconds} s of steady flight per run, medians of $rounds rounds,"
+  echo "the ratio the median of each round's ratio; load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+  echo "(commit $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- . ':!docs' || echo " with local changes")):"
   echo
   echo "| Contrail preset | fps | gl-117 step | gl-117 fps | ratio |"
   echo "| --- | --- | --- | --- | --- |"
   for preset in $presets; do
     a=$(tr ' ' '\n' <<<"${ours[$preset]}" | grep . | median)
     b=$(tr ' ' '\n' <<<"${theirs[$preset]}" | grep . | median)
-    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN {printf (b > 0) ? "%.2f" : "-", a / b}')
+    ratio=$(tr ' ' '\n' <<<"${ratios[$preset]}" | grep . | median | awk '{printf "%.2f", $1}')
     name=$(grep -o "quality preset $preset ([^)]*)" "$work/data/contrail.log" | tail -1 |
       sed 's/.*(\(.*\))/\1/')
     printf '| %s (%d) | %.1f | quality %d, view %d | %.1f | %s |\n' \
