@@ -165,7 +165,7 @@ bool opaqueOrder(const DrawItem& a, const DrawItem& b) {
 }
 
 // A dome of unit directions around the camera for the sky, with rings close together near the
-// horizon where its colours change fastest; triangles wound to face the camera inside.
+// horizon where its colours change fastest. Drawn without culling, so the winding is free.
 std::vector<Vec3> skyDome() {
     constexpr float kElevations[] = {-90, -30, -10, -3, 0,  1.5f, 3,  6,
                                      10,  15,  22,  30, 40, 55,   70, 90};
@@ -211,7 +211,6 @@ struct Renderer::State {
     gl::Program meshProgram, spriteProgram, skyProgram;
     MeshUniforms meshU{}, spriteU{};
     SkyUniforms skyU{};
-    gl::VertexArray emptyVao;
     gl::VertexArray skyVao;
     gl::Buffer skyBuffer;
     GLsizei skyVertices = 0;
@@ -293,8 +292,6 @@ bool Renderer::State::build() {
             skyProgram.uniform("uFogged")};
 
     GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    emptyVao = gl::VertexArray(id);
     glGenVertexArrays(1, &id);
     spriteVao = gl::VertexArray(id);
     const std::vector<Vec3> dome = skyDome();
