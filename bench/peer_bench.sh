@@ -59,6 +59,17 @@ export SDL_AUDIODRIVER=dummy
 measure() {
   local out=$1 settle=$2 drive=$3
   shift 3
+  # A run that counted nothing (a program that could not reach the display) is tried once more.
+  for attempt in 1 2; do
+    measure_once "$out" "$settle" "$drive" "$@"
+    [[ $(awk '{print $1}' "$out") != 0 ]] && break
+  done
+  awk '{print $3}' "$out"
+}
+
+measure_once() {
+  local out=$1 settle=$2 drive=$3
+  shift 3
   rm -f "$out"
   SWAP_COUNTER_OUT="$out" LD_PRELOAD="$counter" taskset -c "$cores" "$@" >"$work/run.log" 2>&1 &
   local pid=$!
@@ -80,7 +91,6 @@ measure() {
     tail -5 "$work/run.log" >&2
     echo "0 0 0" >"$out"
   fi
-  awk '{print $3}' "$out"
 }
 
 no_drive() { :; }
@@ -127,7 +137,7 @@ CONF
 
 median() { sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-declare -A ours theirs
+declare -A ours theirs ratios
 for round in $(seq "$rounds"); do
   for preset in $presets; do
     view=$(peer_config "$preset")
@@ -142,28 +152,34 @@ for round in $(seq "$rounds"); do
     else
       b=$(peerRun); a=$(ourRun)
     fi
-    ours[$preset]+="$a "
-    theirs[$preset]+="$b "
+    # A failed run leaves its round out; paired within the round, a slower machine in one round
+    # slows both sides of its ratio.
+    if awk -v a="$a" -v b="$b" 'BEGIN {exit !(a > 0 && b > 0)}'; then
+      ours[$preset]+="$a "
+      theirs[$preset]+="$b "
+      ratios[$preset]+="$(awk -v a="$a" -v b="$b" 'BEGIN {print a / b}') "
+    fi
     printf 'round %d preset %d: contrail %s fps, gl-117 (quality %d, view %d) %s fps\n' \
       "$round" "$preset" "$a" "$preset" "$view" "$b" >&2
   done
 done
 
-renderer=$(grep -o 'OpenGL .* on .*' "$work/data/contrail.log" | head -1 | sed 's/^OpenGL [^ ]* on //')
+renderer=$(grep -o 'OpenGL .* on .*' "$work/data/contrail.log" | head -1 | sed 's/^.* on //')
 machine="$(nproc --all)-core machine"
 pinned=$(taskset -c "$cores" nproc)
 table="$work/table.md"
 {
   echo "Measured $(date -u +%Y-%m-%d) on $pinned cores (\`taskset -c $cores\`) of a $machine, $renderer,"
-  echo "1280×720 windows under Xvfb, ${seconds} s of steady flight per run, medians of $rounds rounds"
-  echo "(commit $(git -C "$root" rev-parse --short HEAD)):"
+  echo "1280×720 windows under Xvfb, ${seconds} s of steady flight per run, medians of the rounds that completed (of $rounds),"
+  echo "the ratio the median of each round's ratio; load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+  echo "(commit $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- . ':!docs' || echo " with local changes")):"
   echo
   echo "| Contrail preset | fps | gl-117 step | gl-117 fps | ratio |"
   echo "| --- | --- | --- | --- | --- |"
   for preset in $presets; do
     a=$(tr ' ' '\n' <<<"${ours[$preset]}" | grep . | median)
     b=$(tr ' ' '\n' <<<"${theirs[$preset]}" | grep . | median)
-    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN {printf (b > 0) ? "%.2f" : "-", a / b}')
+    ratio=$(tr ' ' '\n' <<<"${ratios[$preset]}" | grep . | median | awk '{printf "%.2f", $1}')
     name=$(grep -o "quality preset $preset ([^)]*)" "$work/data/contrail.log" | tail -1 |
       sed 's/.*(\(.*\))/\1/')
     printf '| %s (%d) | %.1f | quality %d, view %d | %.1f | %s |\n' \

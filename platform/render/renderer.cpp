@@ -165,7 +165,7 @@ bool opaqueOrder(const DrawItem& a, const DrawItem& b) {
 }
 
 // A dome of unit directions around the camera for the sky, with rings close together near the
-// horizon where its colours change fastest; triangles wound to face the camera inside.
+// horizon where its colours change fastest. Drawn without culling, so the winding is free.
 std::vector<Vec3> skyDome() {
     constexpr float kElevations[] = {-90, -30, -10, -3, 0,  1.5f, 3,  6,
                                      10,  15,  22,  30, 40, 55,   70, 90};
@@ -211,7 +211,6 @@ struct Renderer::State {
     gl::Program meshProgram, spriteProgram, skyProgram;
     MeshUniforms meshU{}, spriteU{};
     SkyUniforms skyU{};
-    gl::VertexArray emptyVao;
     gl::VertexArray skyVao;
     gl::Buffer skyBuffer;
     GLsizei skyVertices = 0;
@@ -239,6 +238,9 @@ struct Renderer::State {
     gl::Framebuffer msaaFbo, resolveFbo;
     gl::Renderbuffer msaaColor, msaaDepth, resolveColor, resolveDepth;
     int maxSamples = 0;
+    // The output is a framebuffer of our own with depth and stencil: an unscaled picture is drawn
+    // (or resolved) straight into it, which saves a full-size copy a frame.
+    bool outputTakesDrawing = false;
 
     std::vector<Camera*> cameras;
     std::vector<DrawItem> opaque, blended, shadowCasters;
@@ -290,8 +292,6 @@ bool Renderer::State::build() {
             skyProgram.uniform("uFogged")};
 
     GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    emptyVao = gl::VertexArray(id);
     glGenVertexArrays(1, &id);
     spriteVao = gl::VertexArray(id);
     const std::vector<Vec3> dome = skyDome();
@@ -383,6 +383,16 @@ void Renderer::State::ensureTargets() {
     }
     targetSize = size;
     targetSamples = samples;
+    outputTakesDrawing = false;
+    if (def.outputFramebuffer != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, def.outputFramebuffer);
+        GLint depth = GL_NONE, stencil = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
+        outputTakesDrawing = depth != GL_NONE && stencil != GL_NONE;
+    }
     auto makeTarget = [&](gl::Framebuffer& fbo, gl::Renderbuffer& color, gl::Renderbuffer& depth,
                           int count) {
         GLuint id = 0;
@@ -852,7 +862,9 @@ void Renderer::drawCameras(World& world) {
     if (s.ready) {
         s.ensureTargets();
         s.stats.targetSize = s.targetSize;
-        const GLuint drawTarget = s.targetSamples > 0 ? s.msaaFbo.id() : s.resolveFbo.id();
+        const bool straight = s.outputTakesDrawing && s.targetSize == output;
+        const GLuint pictureTarget = straight ? s.def.outputFramebuffer : s.resolveFbo.id();
+        const GLuint drawTarget = s.targetSamples > 0 ? s.msaaFbo.id() : pictureTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -881,18 +893,20 @@ void Renderer::drawCameras(World& world) {
 
         if (s.targetSamples > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo.id());
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo.id());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictureTarget);
             glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, s.targetSize.x,
                               s.targetSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo.id());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.def.outputFramebuffer);
-        // A whole-number enlargement doubles pixels, with no filtering cost and no blur;
-        // smoothing is kept for fractional scales, where doubling would leave uneven rows.
-        const glm::ivec2 factor = output / s.targetSize;
-        const bool whole = factor.x == factor.y && factor * s.targetSize == output;
-        glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, output.x, output.y,
-                          GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+        if (!straight) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo.id());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.def.outputFramebuffer);
+            // A whole-number enlargement doubles pixels, with no filtering cost and no blur;
+            // smoothing is kept for fractional scales, where doubling would leave uneven rows.
+            const glm::ivec2 factor = output / s.targetSize;
+            const bool whole = factor.x == factor.y && factor * s.targetSize == output;
+            glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, output.x, output.y,
+                              GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, s.def.outputFramebuffer);
         // The state the interface drawer starts from.
         glViewport(0, 0, output.x, output.y);

@@ -1,7 +1,7 @@
 // Renderer: draws the world with OpenGL. Each frame it draws every enabled camera in depth
-// order (sky, opaque meshes lit by the sun with ambient light and fog, then transparent and
-// additive meshes back to front, particles, lines) into an offscreen target sized by the
-// quality preset, puts that on screen, and then lets the interface draw on top.
+// order (opaque meshes lit by the sun with ambient light and fog, the sky behind them, then
+// transparent and additive meshes back to front, particles, lines) into an offscreen target
+// sized by the quality preset, puts that on screen, and then lets the interface draw on top.
 // NullRenderer is the headless stand-in: no GL, only the interface pass.
 #pragma once
 
