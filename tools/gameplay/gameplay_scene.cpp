@@ -88,10 +88,54 @@ Course approachCourse(int level) {
             kLandingSize};
 }
 
+// The escort (levels 6 and 18): take-off and a climb straight out to the first ring behind the
+// presidential aircraft; from there the player's jet (its dummy, flown by the AI pilot) follows
+// it north through the other rings to a gate in the air.
+constexpr Spot kEscortLead{0, 175, 4700};
+constexpr Spot kEscortWingman{-45, 165, 4480};
+constexpr float kEscortGateZ = 11500.0f;
+
+Course escortCourse() {
+    return {kRunwayStart,
+            0.0f,
+            {{0, 150, 3700}, {-45, 175, 7000}, {-45, 185, 9500}},
+            {-45, 190, kEscortGateZ},
+            {300, 200, 60}};
+}
+
+// The refuelling (levels 13 and 21): an air start behind the tanker, which waits until the
+// player passes the first ring right behind it; then the player's trainer (its dummy) flies in
+// formation under the tanker's tail, through the other rings and on alone to a gate.
+struct Refuelling {
+    float height;
+    float ringZ;
+    float gateZ;
+};
+Refuelling refuellingOf(int level) {
+    return level == 13 ? Refuelling{260, 3100, 8400} : Refuelling{300, 2700, 9200};
+}
+
+Course refuellingCourse(int level) {
+    const Refuelling r = refuellingOf(level);
+    return {{0, r.height, r.ringZ - 2200},
+            0.0f,
+            {{0, r.height, r.ringZ},
+             {0, r.height + 2, r.ringZ + 2100},
+             {0, r.height + 2, r.ringZ + 3900}},
+            {0, r.height + 2, r.gateZ},
+            {300, 200, 60}};
+}
+
 Course courseOf(int level) {
     const levels::Level& row = levels::level(MissionRole::Career, level);
     if (level == 1) {
         return lessonCourse();
+    }
+    if (row.careerSwitch == levels::CareerSwitch::Escort) {
+        return escortCourse();
+    }
+    if (row.careerSwitch != levels::CareerSwitch::None) {
+        return refuellingCourse(level);
     }
     if (row.start == levels::StartKind::EngineRunning) {
         return approachCourse(level);
@@ -327,6 +371,141 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
     root["placement"]["position"] = vec(-400.0f - 60.0f * static_cast<float>(index),
                                         root["placement"]["position"][1].get<float>(), -1200.0f);
     return root;
+}
+
+// Turns every path under the template's root ("A8/PlaneBody") into one under `path`.
+void movePaths(Json& node, const std::string& from, const std::string& to) {
+    if (node.is_object() || node.is_array()) {
+        for (auto& [key, value] : node.items()) {
+            movePaths(value, from, to);
+        }
+    } else if (node.is_string()) {
+        const std::string text = node.get<std::string>();
+        if (text == from) {
+            node = to;
+        } else if (text.starts_with(from + "/")) {
+            node = to + text.substr(from.size());
+        }
+    }
+}
+
+// How an aircraft that no player flies goes: its path and what it does at the end.
+struct AiFlight {
+    std::vector<Spot> path;
+    float speed;
+    int atEnd;  // PathEnd: 0 loop, 1 land, 2 stop
+};
+
+// A copy of an aircraft template flown by the AI pilot, at `path` in the scene (the last part
+// is its name). Only a dummy of the player's aircraft keeps the "Player" tag, so it alone counts
+// at rings and the destination; a frozen one waits until the mission releases it. A dummy
+// carries the chase camera the player watches it through.
+engine::Result<Json> aiAircraft(const std::filesystem::path& assets, const char* templateName,
+                                const std::string& path, const Spot& at, float heading, bool frozen,
+                                bool dummy, const AiFlight& flight) {
+    auto file = readJson(assets / "templates" / "aircraft" / (std::string(templateName) + ".json"));
+    if (!file) {
+        return engine::Error{file.error()};
+    }
+    Json root = file.value()["root"];
+    const std::string name = path.substr(path.rfind('/') + 1);
+    movePaths(root, root["name"].get<std::string>(), path);
+    prefixIds(root, name);
+    root["name"] = name;
+    if (!dummy) {
+        root.erase("tag");
+    }
+    Json& components = root["components"];
+    components.erase(
+        std::remove_if(components.begin(), components.end(),
+                       [](const Json& c) { return c["class"] == "AeroplaneUserControl4Axis"; }),
+        components.end());
+    if (Json* gear = findComponent(root, "LandingGear")) {
+        (*gear)["fields"]["runwayLanding"] = "RunwayMarker";
+    }
+    if (Json* body = findComponent(root, "Rigidbody"); body != nullptr && frozen) {
+        (*body)["fields"]["isKinematic"] = true;
+    }
+    Json points = Json::array();
+    for (const Spot& p : flight.path) {
+        points.push_back(vec(p.x, p.y, p.z));
+    }
+    components.insert(components.begin(),
+                      component("AeroplaneAiControl", {{"path", std::move(points)},
+                                                       {"speed", flight.speed},
+                                                       {"launchSpeed", flight.speed},
+                                                       {"atEnd", flight.atEnd}}));
+    if (dummy) {
+        Json camera = object(
+            "ChaseCamera",
+            Json::array({component(
+                "Camera",
+                {{"fieldOfView", 55}, {"nearClip", 0.5}, {"farClip", 12000}, {"depth", 3}})}));
+        root["children"].push_back(placed(std::move(camera), {9, 6, -34}, -4.0f, 4.0f));
+    }
+    root["active"] = false;
+    return placed(std::move(root), at, heading);
+}
+
+// The escort of levels 6 and 18, shared by both, and the escort on the way back (7, 19), which
+// keeps circling near the start until the mission sends it home.
+engine::Result<Json> escortPart(const std::filesystem::path& assets) {
+    Json escort = object("Escort");
+    const std::vector<Spot> north = {{0, 180, 7000},     {0, 190, 9500},     {0, 195, 12500},
+                                     {1500, 200, 15500}, {4000, 200, 16000}, {5500, 200, 13000}};
+    auto lead = aiAircraft(assets, "airliner", "Escort/Protocol", kEscortLead, 0.0f, true, false,
+                           {north, 85, 0});
+    std::vector<Spot> wing = {{-45, 175, 7000},
+                              {-45, 185, 9500},
+                              {-45, 190, kEscortGateZ},
+                              {-45, 190, 14000},
+                              {-1500, 190, 17000}};
+    auto dummy =
+        aiAircraft(assets, "jet", "Escort/Dummy", kEscortWingman, 0.0f, false, true, {wing, 85, 0});
+    // Around the air start of the return flights (north of the runway, heading south).
+    auto back = aiAircraft(
+        assets, "airliner", "Escort/Returning", {120, 330, 8000}, 180.0f, false, false,
+        {{{120, 320, 5500}, {2200, 320, 3500}, {4000, 330, 6500}, {2200, 330, 9500}}, 80, 0});
+    for (auto* part : {&lead, &dummy, &back}) {
+        if (!*part) {
+            return engine::Error{part->error()};
+        }
+        escort["children"].push_back(std::move(*part).value());
+    }
+    return escort;
+}
+
+// The tanker and the trainer's dummy of a refuelling level, inside its container: the tanker
+// frozen ahead of the player's start (shown with the level), the dummy hidden under its tail.
+engine::Result<Json> refuellingPart(const std::filesystem::path& assets, int level, Json& into) {
+    const Refuelling r = refuellingOf(level);
+    const std::string container = fmt::format("Levels/Level{}", level);
+    const float leadZ = r.ringZ + 420;
+    auto tanker = aiAircraft(assets, "airliner", fmt::format("{}/Tanker{}", container, level),
+                             {0, r.height + 14, leadZ}, 0.0f, true, false,
+                             {{{0, r.height + 14, r.ringZ + 4400},
+                               {1400, r.height + 40, r.ringZ + 7400},
+                               {4000, r.height + 60, r.ringZ + 9000}},
+                              72,
+                              0});
+    auto dummy = aiAircraft(assets, "trainer", fmt::format("{}/Dummy{}", container, level),
+                            {0, r.height, leadZ - 75}, 0.0f, false, true,
+                            {{{0, r.height + 2, r.ringZ + 2100},
+                              {0, r.height + 2, r.ringZ + 3900},
+                              {0, r.height + 2, r.gateZ},
+                              {0, r.height + 2, r.gateZ + 3000}},
+                             72,
+                             0});
+    for (auto* part : {&tanker, &dummy}) {
+        if (!*part) {
+            return engine::Error{part->error()};
+        }
+        Json plane = std::move(*part).value();
+        // The tanker shows with its level's container; the dummy waits for the switch.
+        plane["active"] = part == &dummy ? false : true;
+        into["children"].push_back(std::move(plane));
+    }
+    return Json();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,10 +771,10 @@ Json managerPart() {
         {"level6ProtocolPlane", "Escort/Protocol"},
         {"level6DummyF16", "Escort/Dummy"},
         {"level7ProtocolPlane", "Escort/Returning"},
-        {"level13fuelingPlane", "Tankers/Tanker13"},
-        {"level13Dummyplane", "Tankers/Dummy13"},
-        {"level21fuelingPlane", "Tankers/Tanker21"},
-        {"level21Dummyplane", "Tankers/Dummy21"},
+        {"level13fuelingPlane", "Levels/Level13/Tanker13"},
+        {"level13Dummyplane", "Levels/Level13/Dummy13"},
+        {"level21fuelingPlane", "Levels/Level21/Tanker21"},
+        {"level21Dummyplane", "Levels/Level21/Dummy21"},
         {"cameraShake", "MainCamera/Lens"},
         {"pitch", hud("Attitude/Pitch")},
         {"roll", hud("Attitude/Roll")},
@@ -629,13 +808,6 @@ Json managerPart() {
     effects["id"] = "effects";
     return object("Gamemanager", Json::array({std::move(music), std::move(effects),
                                               component("Gamemanager", std::move(fields))}));
-}
-
-// Stand-ins for the escort, tanker and engine-fire pieces, frozen until their levels use them.
-Json frozenBody(const std::string& name) {
-    return inactive(object(
-        name,
-        Json::array({component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})})));
 }
 
 }  // namespace
@@ -734,7 +906,16 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     objects.push_back(startsPart(rootHeights));
     Json levelsRoot = object("Levels");
     for (int level = 1; level <= levels::kLevelCount; ++level) {
-        levelsRoot["children"].push_back(levelPart(level));
+        Json container = levelPart(level);
+        const levels::CareerSwitch handOver =
+            levels::level(MissionRole::Career, level).careerSwitch;
+        if (handOver == levels::CareerSwitch::Tanker13 ||
+            handOver == levels::CareerSwitch::Tanker21) {
+            if (auto added = refuellingPart(assetsDir, level, container); !added) {
+                return engine::Error{added.error()};
+            }
+        }
+        levelsRoot["children"].push_back(std::move(container));
     }
     objects.push_back(std::move(levelsRoot));
     objects.push_back(
@@ -744,12 +925,11 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                                                          {"duration", 0.4},
                                                          {"emissionRate", 120},
                                                          {"startColor", "#ffe070"}})})));
-    objects.push_back(object(
-        "Escort", Json::array(),
-        Json::array({frozenBody("Protocol"), frozenBody("Dummy"), frozenBody("Returning")})));
-    objects.push_back(object("Tankers", Json::array(),
-                             Json::array({frozenBody("Tanker13"), frozenBody("Dummy13"),
-                                          frozenBody("Tanker21"), frozenBody("Dummy21")})));
+    auto escort = escortPart(assetsDir);
+    if (!escort) {
+        return engine::Error{escort.error()};
+    }
+    objects.push_back(std::move(escort).value());
     return scene.dump(1) + "\n";
 }
 
