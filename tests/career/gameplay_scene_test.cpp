@@ -13,6 +13,7 @@
 #include "career/gamemanager.h"
 #include "platform/core/log.h"
 #include "platform/store/temp_dir.h"
+#include "platform/ui/minimap.h"
 #include "state/keys.h"
 #include "state/run_values.h"
 #include "tools/gameplay/gameplay_scene.h"
@@ -72,6 +73,7 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     ASSERT_TRUE(runner.loadScene("Gameplay").ok());
     engine::app::Harness player(runner);
     runner.runFrames(2);
+    EXPECT_TRUE(engine::ui::MinimapMarker::visible().empty()) << "no level shows before the flight";
     ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
     engine::Ref<Gamemanager> manager = Gamemanager::Instance();
     EXPECT_TRUE(manager->once);
@@ -79,6 +81,9 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     EXPECT_TRUE(manager->levels->child(2)->activeInHierarchy());
     runner.runFor(2.2);
     EXPECT_TRUE(manager->Distination);
+    // The map shows this level's destination only, the one the distance is measured to.
+    ASSERT_EQ(engine::ui::MinimapMarker::visible().size(), 1u);
+    EXPECT_EQ(&engine::ui::MinimapMarker::visible()[0]->object(), manager->Distination.get());
     ASSERT_TRUE(player.tap("Canvas/HUD/Pause").ok());
     EXPECT_TRUE(manager->pausepanel->activeInHierarchy());
     ASSERT_TRUE(player.tap("Canvas/Pause/Resume").ok());

@@ -528,13 +528,24 @@ Json hudPart(const Json& testCanvas) {
     }
     Json& children = hud["children"];
     // Mission texts, top right.
-    children.push_back(
-        object("Mission",
-               Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
-                            image("#0e3358c8")}),
-               Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
-                            textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
-                            textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
+    children.push_back(object(
+        "Mission",
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
+                     image("#0e3358c8")}),
+        Json::array(
+            {textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
+             textObject("TimeLabel", box(0.5f, 1, -10, -62, 200, 36), "TIME", 22, "#9fc4e8", 3),
+             textObject("Time", box(0.5f, 1, -10, -62, 200, 36), "000", 30, "#ffffff", 5),
+             textObject("DistanceLabel", box(0.5f, 1, -10, -102, 200, 36), "DIST", 22, "#9fc4e8",
+                        3),
+             textObject("Distance", box(0.5f, 1, -10, -102, 200, 36), "00000", 30, "#ffffff",
+                        5)})));
+    // The map beside the mission texts: the aircraft at the centre, nose up, and the active
+    // level's destination marker (on the rim while it is farther than the range).
+    children.push_back(object(
+        "Minimap",
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(280, -96), vec2(160, 160)),
+                     component("Minimap", {{"range", 4000}, {"backgroundColor", "#0e3358b0"}})})));
     // Attitude indicator under the instruments.
     children.push_back(object(
         "Attitude",
@@ -697,7 +708,7 @@ Json levelPart(int level) {
     const bool inTheAir = s.y > 50.0f;
     Json marker = placed(
         object("Marker",
-               Json::array({component("DestinationMarker"),
+               Json::array({component("MinimapMarker", {{"color", "#3fe060"}, {"size", 34}}),
                             component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
                                                        {"mainTexture", "fx/ring_glow_passed"},
                                                        {"castShadows", false}})})),
