@@ -11,6 +11,7 @@
 #include "app/harness.h"
 #include "app/runner.h"
 #include "career/gamemanager.h"
+#include "career/triggers.h"
 #include "platform/core/log.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/minimap.h"
@@ -74,8 +75,17 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     engine::app::Harness player(runner);
     runner.runFrames(2);
     EXPECT_TRUE(engine::ui::MinimapMarker::visible().empty()) << "no level shows before the flight";
-    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    // The ground start's intro: a camera circling the aircraft during the briefing.
     engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+    engine::Ref<CollisionCheck> crash =
+        manager->activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
+    ASSERT_TRUE(crash && crash->cutScene->activeInHierarchy());
+    engine::Ref<engine::SceneObject> introCamera = crash->cutScene->child(0);
+    const engine::Vec3 before = introCamera->placement().position();
+    runner.runFor(3.0);
+    EXPECT_GT(glm::length(introCamera->placement().position() - before), 5.0f);
+    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    EXPECT_FALSE(crash->cutScene->activeInHierarchy());
     EXPECT_TRUE(manager->once);
     EXPECT_TRUE(manager->hod->activeInHierarchy());
     EXPECT_TRUE(manager->levels->child(2)->activeInHierarchy());
