@@ -126,6 +126,26 @@ Course refuellingCourse(int level) {
             {300, 200, 60}};
 }
 
+// The aircraft carrier of level 9, out at sea north of the island on the runway's extended
+// line, bow south: the art's ship at three times its size, so the jet's take-off run fits its
+// deck.
+constexpr Spot kCarrierAt{0.0f, -85.0f, 14000.0f};
+constexpr float kCarrierHeading = 180.0f;
+constexpr float kCarrierScale = 3.0f;
+// The deck's top in the art's units above the waterline, and its stern.
+constexpr float kDeckTop = 18.6f;
+constexpr float kDeckStern = -135.0f;
+
+// Off the carrier's deck to the south, straight for the island's runway and its long final.
+Course carrierCourse() {
+    return {{kCarrierAt.x, kCarrierAt.y + kDeckTop * kCarrierScale,
+             kCarrierAt.z - (kDeckStern + 12.0f) * kCarrierScale},
+            kCarrierHeading,
+            {{0, 180, 4300}, kFinalRings[0], kFinalRings[1]},
+            kLandingCentre,
+            kLandingSize};
+}
+
 Course courseOf(int level) {
     const levels::Level& row = levels::level(MissionRole::Career, level);
     if (level == 1) {
@@ -133,6 +153,9 @@ Course courseOf(int level) {
     }
     if (row.careerSwitch == levels::CareerSwitch::Escort) {
         return escortCourse();
+    }
+    if (level == 9) {
+        return carrierCourse();
     }
     if (row.careerSwitch != levels::CareerSwitch::None) {
         return refuellingCourse(level);
@@ -496,6 +519,23 @@ engine::Result<Json> aiAircraft(const std::filesystem::path& assets, const char*
     return placed(std::move(root), at, heading);
 }
 
+// The carrier: hull and deck, the deck a runway for the wheels (not a landing runway: its name
+// lacks "LandingRunways", so the roll is not frozen after the take-off).
+Json carrierPart() {
+    Json deck =
+        object("CarrierDeck",
+               Json::array({component("MeshRenderer", {{"mesh", "scenery/carrier_deck"},
+                                                       {"mainTexture", "ground/carrier_deck"}}),
+                            component("BoxCollider", {{"center", vec(0, kDeckTop - 0.3f, 0)},
+                                                      {"size", vec(64, 0.6f, 273)}})}));
+    Json carrier =
+        object("Carrier", Json::array({component("MeshRenderer", {{"mesh", "scenery/carrier"}})}),
+               Json::array({std::move(deck)}));
+    carrier = placed(std::move(carrier), kCarrierAt, kCarrierHeading);
+    carrier["placement"]["scale"] = vec(kCarrierScale, kCarrierScale, kCarrierScale);
+    return carrier;
+}
+
 // The escort of levels 6 and 18, shared by both, and the escort on the way back (7, 19), which
 // keeps circling near the start until the mission sends it home.
 engine::Result<Json> escortPart(const std::filesystem::path& assets) {
@@ -782,7 +822,7 @@ Json startsPart(const std::vector<float>& rootHeights) {
         const int plane = levels::level(MissionRole::Career, level).plane;
         const Course course = courseOf(level);
         Spot at = course.start;
-        if (course.start.y == kRunwayStart.y) {
+        if (course.start.y == kRunwayStart.y || level == 9) {
             at.y += rootHeights[static_cast<std::size_t>(plane)];
         } else {
             at.y = std::max(at.y, groundHeight(at.x, at.z) + 2.0f * kRingClearance);
@@ -988,6 +1028,7 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                                                          {"duration", 0.4},
                                                          {"emissionRate", 120},
                                                          {"startColor", "#ffe070"}})})));
+    objects.push_back(carrierPart());
     auto escort = escortPart(assetsDir);
     if (!escort) {
         return engine::Error{escort.error()};
