@@ -536,6 +536,56 @@ Json carrierPart() {
     return carrier;
 }
 
+// A flat red bar made of the apron's slab, `size` wide (x), `depth` deep (z), for the crosses.
+Json crossBar(const std::string& name, const Spot& at, float width, float depth,
+              float roll = 0.0f) {
+    Json bar = object(name, Json::array({component("MeshRenderer", {{"mesh", "scenery/apron"},
+                                                                    {"color", "#ff3030"},
+                                                                    {"emissionColor", "#b00000"},
+                                                                    {"castShadows", false}})}));
+    bar["placement"] = {{"position", vec(at.x, at.y, at.z)},
+                        {"rotation", vec(0, 0, roll)},
+                        {"scale", vec(width / 160.0f, 1, depth / 300.0f)}};
+    return bar;
+}
+
+// The hospital beside the island's runway, east of its landing end, where the medical flights
+// bring their patients: a white block (a "Building", as every wall that wrecks an aircraft) with
+// red crosses on the wall facing the runway and on its helicopter pad, whose marker writes
+// "ambulance" when an aircraft rolls over it.
+Json hospitalPart() {
+    constexpr Spot kAt{300, 0, 700};
+    Json block = object(
+        "Block",
+        Json::array(
+            {component("MeshRenderer", {{"mesh", "scenery/terminal"}, {"color", "#ffffff"}}),
+             component("BoxCollider", {{"center", vec(0, 7.5f, 0)}, {"size", vec(30, 15, 126)}})}));
+    block["tag"] = "Building";
+    Json pad = placed(object("Pad",
+                             Json::array({component("MeshRenderer", {{"mesh", "scenery/apron"},
+                                                                     {"castShadows", false}})}),
+                             Json::array({crossBar("CrossA", {0, 0.08f, 0}, 16, 5),
+                                          crossBar("CrossB", {0, 0.08f, 0}, 5, 16)})),
+                      {-90, 0.03f, 0});
+    pad["placement"]["scale"] = vec(0.3f, 1, 0.3f);
+    // Scaled with the pad: the crosses keep their size in world units over its slab.
+    for (Json& bar : pad["children"]) {
+        Json& scale = bar["placement"]["scale"];
+        scale = vec(scale[0].get<float>() / 0.3f, 1, scale[2].get<float>() / 0.3f);
+    }
+    Json marker = placed(
+        object(
+            "AmbulanceMarker",
+            Json::array({component("BoxCollider", {{"isTrigger", true}, {"size", vec(48, 10, 90)}}),
+                         component("AmbulanceTrigger")})),
+        {-90, 5, 0});
+    return placed(object("Hospital", Json::array(),
+                         Json::array({std::move(block), std::move(pad), std::move(marker),
+                                      crossBar("WallCrossA", {-12.3f, 9, 0}, 10, 3, 90),
+                                      crossBar("WallCrossB", {-12.3f, 9, 0}, 3, 10, 90)})),
+                  kAt);
+}
+
 // The escort of levels 6 and 18, shared by both, and the escort on the way back (7, 19), which
 // keeps circling near the start until the mission sends it home.
 engine::Result<Json> escortPart(const std::filesystem::path& assets) {
@@ -1029,6 +1079,7 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                                                          {"emissionRate", 120},
                                                          {"startColor", "#ffe070"}})})));
     objects.push_back(carrierPart());
+    objects.push_back(hospitalPart());
     auto escort = escortPart(assetsDir);
     if (!escort) {
         return engine::Error{escort.error()};
