@@ -45,6 +45,9 @@ struct Course {
     std::vector<Spot> rings;
     Spot destination;
     Spot destinationSize;
+    /// The start stands on a surface (a deck, the water): the aircraft's own height above it
+    /// is added, as on the runway.
+    bool onSurface = false;
 };
 
 // The flying lesson: four rings straight out from the runway along the trainer's own climb at
@@ -143,7 +146,18 @@ Course carrierCourse() {
             kCarrierHeading,
             {{0, 180, 4300}, kFinalRings[0], kFinalRings[1]},
             kLandingCentre,
-            kLandingSize};
+            kLandingSize,
+            true};
+}
+
+// The seaplane's flights (8 and 17) start on the water north of the island, on the runway's
+// extended line, heading south: off the water, up to the rings and down the final.
+constexpr float kWaterLevel = -85.0f;
+
+Course seaplaneCourse(int level) {
+    const float out = level == 8 ? 12000.0f : 13000.0f;
+    return {{0, kWaterLevel, out}, 180.0f,       {{0, 160, 6000}, kFinalRings[0], kFinalRings[1]},
+            kLandingCentre,        kLandingSize, true};
 }
 
 Course courseOf(int level) {
@@ -156,6 +170,9 @@ Course courseOf(int level) {
     }
     if (level == 9) {
         return carrierCourse();
+    }
+    if (row.plane == 4) {
+        return seaplaneCourse(level);
     }
     if (row.careerSwitch != levels::CareerSwitch::None) {
         return refuellingCourse(level);
@@ -872,7 +889,7 @@ Json startsPart(const std::vector<float>& rootHeights) {
         const int plane = levels::level(MissionRole::Career, level).plane;
         const Course course = courseOf(level);
         Spot at = course.start;
-        if (course.start.y == kRunwayStart.y || level == 9) {
+        if (course.start.y == kRunwayStart.y || course.onSurface) {
             at.y += rootHeights[static_cast<std::size_t>(plane)];
         } else {
             at.y = std::max(at.y, groundHeight(at.x, at.z) + 2.0f * kRingClearance);
