@@ -530,7 +530,7 @@ engine::Result<Json> aiAircraft(const std::filesystem::path& assets, const char*
             Json::array({component(
                 "Camera",
                 {{"fieldOfView", 55}, {"nearClip", 0.5}, {"farClip", 12000}, {"depth", 3}})}));
-        root["children"].push_back(placed(std::move(camera), {9, 6, -34}, -4.0f, 4.0f));
+        root["children"].push_back(placed(std::move(camera), {3, 7, -30}, -3.0f, 8.0f));
     }
     root["active"] = false;
     return placed(std::move(root), at, heading);
