@@ -16,7 +16,6 @@ void registerCareerComponents() {
     registry.add<Triggers>("Triggers");
     registry.add<CollisionCheck>("CollisionCheck");
     registry.add<AmbulanceTrigger>("AmbulanceTrigger");
-    registry.add<DestinationMarker>("DestinationMarker");
     registry.add<PraisePopup>("PraisePopup");
     registry.add<Tutorial>("Tutorial");
     registry.add<TutorialManager>("TutorialManager");

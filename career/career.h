@@ -5,7 +5,7 @@
 namespace contrail {
 
 /// Registers Gamemanager, CheckPoint, Triggers, CollisionCheck, AmbulanceTrigger,
-/// DestinationMarker, PraisePopup, Tutorial, TutorialManager and Level1Tutorial. Calling again is
+/// PraisePopup, Tutorial, TutorialManager and Level1Tutorial. Calling again is
 /// harmless.
 void registerCareerComponents();
 

@@ -17,6 +17,7 @@
 #include "platform/render/animation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/minimap.h"
 #include "state/keys.h"
 #include "state/rules.h"
 #include "state/run_values.h"
@@ -332,8 +333,8 @@ void Gamemanager::userCall() {
 
 void Gamemanager::waitingcall() {
     cancelCall("waitingcall");
-    if (engine::Ref<DestinationMarker> marker =
-            engine::world().findComponent<DestinationMarker>()) {
+    if (engine::Ref<engine::ui::MinimapMarker> marker =
+            engine::world().findComponent<engine::ui::MinimapMarker>()) {
         Distination = engine::Ref<engine::SceneObject>(&marker->object());
     }
 }

@@ -26,9 +26,6 @@ class ContactOncePerStep {
     double at_ = -1.0;
 };
 
-/// The spot a level's destination search finds: the first live marker in the scene.
-class DestinationMarker : public engine::Behaviour {};
-
 class CheckPoint : public engine::Behaviour {
   public:
     static void describe(engine::TypeBuilder<CheckPoint>& type);

@@ -33,6 +33,7 @@
 #include "platform/render/render.h"
 #include "platform/store/store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/minimap.h"
 #include "platform/ui/ui.h"
 #include "state/keys.h"
 #include "state/run_values.h"
@@ -217,7 +218,7 @@ class CareerWorld : public ::testing::Test {
             Ref<SceneObject> container = make("Level" + std::to_string(n), g->levels.get(), false);
             Ref<SceneObject> marker = make("Destination", container.get());
             marker->placement().setPosition(Vec3(0, 0, 1000.0f + static_cast<float>(n)));
-            marker->addComponent<DestinationMarker>();
+            marker->addComponent<engine::ui::MinimapMarker>();
         }
         if (run) {
             step();

@@ -88,7 +88,24 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
 
     Pilot pilot(runner, manager->activeplane, planFor(row.plane), "Canvas/HUD");
     const auto completed = [&] { return manager->completepanel->activeInHierarchy(); };
-    if (row.careerArrival == levels::CareerArrival::LessonCamera) {
+    if (row.careerSwitch != levels::CareerSwitch::None) {
+        // Straight out to the first ring behind the escorted aircraft or the tanker; from there
+        // the player watches the AI pilot fly the dummy of the aircraft to the destination.
+        const float height = manager->levels->child(static_cast<std::size_t>(number - 1))
+                                 ->child(0)
+                                 ->placement()
+                                 .position()
+                                 .y;
+        if (row.start == levels::StartKind::EngineOff) {
+            ASSERT_TRUE(pilot.takeOffAndClimb(height - 30.0f, 120.0)) << pilot.log().summary();
+        } else {
+            ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
+        }
+        ASSERT_TRUE(pilot.cruise(height, 120.0, [&] { return manager->level6Trigger; }))
+            << pilot.log().summary();
+        EXPECT_TRUE(runner.runUntil(completed, 240.0));
+        EXPECT_FALSE(manager->activeplane->activeSelf());
+    } else if (row.careerArrival == levels::CareerArrival::LessonCamera) {
         // As the lesson's hand shows: a first push of the slider reveals the pitch buttons.
         runner.runFor(0.5);
         ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, 50.0f}).ok());
@@ -115,12 +132,7 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     EXPECT_EQ(state::get(state::keys::FreeLevels), number <= state::LastLevelIndex ? number : 0);
 }
 
-// Levels 6 and 18 (the escort) and 13 and 21 (the refuelling) hand over to the other aircraft at
-// the first ring, which needs the AI pilot that flies it to the destination; they join the list
-// with it.
-INSTANTIATE_TEST_SUITE_P(Levels, CareerFlight,
-                         ::testing::Values(1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 19,
-                                           20, 22, 23, 24, 25),
+INSTANTIATE_TEST_SUITE_P(Levels, CareerFlight, ::testing::Range(1, 26),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

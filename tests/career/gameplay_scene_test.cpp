@@ -11,8 +11,10 @@
 #include "app/harness.h"
 #include "app/runner.h"
 #include "career/gamemanager.h"
+#include "career/triggers.h"
 #include "platform/core/log.h"
 #include "platform/store/temp_dir.h"
+#include "platform/ui/minimap.h"
 #include "state/keys.h"
 #include "state/run_values.h"
 #include "tools/gameplay/gameplay_scene.h"
@@ -72,13 +74,26 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     ASSERT_TRUE(runner.loadScene("Gameplay").ok());
     engine::app::Harness player(runner);
     runner.runFrames(2);
-    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    EXPECT_TRUE(engine::ui::MinimapMarker::visible().empty()) << "no level shows before the flight";
+    // The ground start's intro: a camera circling the aircraft during the briefing.
     engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+    engine::Ref<CollisionCheck> crash =
+        manager->activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
+    ASSERT_TRUE(crash && crash->cutScene->activeInHierarchy());
+    engine::Ref<engine::SceneObject> introCamera = crash->cutScene->child(0);
+    const engine::Vec3 before = introCamera->placement().position();
+    runner.runFor(3.0);
+    EXPECT_GT(glm::length(introCamera->placement().position() - before), 5.0f);
+    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    EXPECT_FALSE(crash->cutScene->activeInHierarchy());
     EXPECT_TRUE(manager->once);
     EXPECT_TRUE(manager->hod->activeInHierarchy());
     EXPECT_TRUE(manager->levels->child(2)->activeInHierarchy());
     runner.runFor(2.2);
     EXPECT_TRUE(manager->Distination);
+    // The map shows this level's destination only, the one the distance is measured to.
+    ASSERT_EQ(engine::ui::MinimapMarker::visible().size(), 1u);
+    EXPECT_EQ(&engine::ui::MinimapMarker::visible()[0]->object(), manager->Distination.get());
     ASSERT_TRUE(player.tap("Canvas/HUD/Pause").ok());
     EXPECT_TRUE(manager->pausepanel->activeInHierarchy());
     ASSERT_TRUE(player.tap("Canvas/Pause/Resume").ok());

@@ -33,6 +33,9 @@ struct Course {
     std::vector<Spot> rings;
     Spot destination;
     Spot destinationSize;
+    /// The start stands on a surface (a deck, the water): the aircraft's own height above it
+    /// is added, as on the runway.
+    bool onSurface = false;
 };
 
 // The flying lesson: four rings straight out from the runway along the trainer's own climb at
@@ -76,10 +79,91 @@ Course approachCourse(int level) {
             kLandingSize};
 }
 
+// The escort (levels 6 and 18): take-off and a climb straight out to the first ring behind the
+// presidential aircraft; from there the player's jet (its dummy, flown by the AI pilot) follows
+// it north through the other rings to a gate in the air.
+constexpr Spot kEscortLead{0, 175, 4700};
+constexpr Spot kEscortWingman{-45, 165, 4480};
+constexpr float kEscortGateZ = 11500.0f;
+
+Course escortCourse() {
+    return {kRunwayStart,
+            0.0f,
+            {{0, 150, 3700}, {-45, 175, 7000}, {-45, 185, 9500}},
+            {-45, 190, kEscortGateZ},
+            {300, 200, 60}};
+}
+
+// The refuelling (levels 13 and 21): an air start behind the tanker, which waits until the
+// player passes the first ring right behind it; then the player's trainer (its dummy) flies in
+// formation under the tanker's tail, through the other rings and on alone to a gate.
+struct Refuelling {
+    float height;
+    float ringZ;
+    float gateZ;
+};
+Refuelling refuellingOf(int level) {
+    return level == 13 ? Refuelling{260, 3100, 8400} : Refuelling{300, 2700, 9200};
+}
+
+Course refuellingCourse(int level) {
+    const Refuelling r = refuellingOf(level);
+    return {{0, r.height, r.ringZ - 2200},
+            0.0f,
+            {{0, r.height, r.ringZ},
+             {0, r.height + 2, r.ringZ + 2100},
+             {0, r.height + 2, r.ringZ + 3900}},
+            {0, r.height + 2, r.gateZ},
+            {300, 200, 60}};
+}
+
+// The aircraft carrier of level 9, out at sea north of the island on the runway's extended
+// line, bow south: the art's ship at three times its size, so the jet's take-off run fits its
+// deck.
+constexpr Spot kCarrierAt{0.0f, -85.0f, 14000.0f};
+constexpr float kCarrierHeading = 180.0f;
+constexpr float kCarrierScale = 3.0f;
+// The deck's top in the art's units above the waterline, and its stern.
+constexpr float kDeckTop = 18.6f;
+constexpr float kDeckStern = -135.0f;
+
+// Off the carrier's deck to the south, straight for the island's runway and its long final.
+Course carrierCourse() {
+    return {{kCarrierAt.x, kCarrierAt.y + kDeckTop * kCarrierScale,
+             kCarrierAt.z - (kDeckStern + 12.0f) * kCarrierScale},
+            kCarrierHeading,
+            {{0, 180, 4300}, kFinalRings[0], kFinalRings[1]},
+            kLandingCentre,
+            kLandingSize,
+            true};
+}
+
+// The seaplane's flights (8 and 17) start on the water north of the island, on the runway's
+// extended line, heading south: off the water, up to the rings and down the final.
+constexpr float kWaterLevel = -85.0f;
+
+Course seaplaneCourse(int level) {
+    const float out = level == 8 ? 12000.0f : 13000.0f;
+    return {{0, kWaterLevel, out}, 180.0f,       {{0, 160, 6000}, kFinalRings[0], kFinalRings[1]},
+            kLandingCentre,        kLandingSize, true};
+}
+
 Course courseOf(int level) {
     const levels::Level& row = levels::level(MissionRole::Career, level);
     if (level == 1) {
         return lessonCourse();
+    }
+    if (row.careerSwitch == levels::CareerSwitch::Escort) {
+        return escortCourse();
+    }
+    if (level == 9) {
+        return carrierCourse();
+    }
+    if (row.plane == 4) {
+        return seaplaneCourse(level);
+    }
+    if (row.careerSwitch != levels::CareerSwitch::None) {
+        return refuellingCourse(level);
     }
     if (row.start == levels::StartKind::EngineRunning) {
         return approachCourse(level);
@@ -90,6 +174,208 @@ Course courseOf(int level) {
 // Heights over the ground never below this, so a ring is never buried in a hill.
 constexpr float kRingClearance = 40.0f;
 constexpr float kRingScale = 3.0f;
+
+// Turns every path under the template's root ("A8/PlaneBody") into one under `path`.
+void movePaths(Json& node, const std::string& from, const std::string& to) {
+    if (node.is_object() || node.is_array()) {
+        for (auto& [key, value] : node.items()) {
+            movePaths(value, from, to);
+        }
+    } else if (node.is_string()) {
+        const std::string text = node.get<std::string>();
+        if (text == from) {
+            node = to;
+        } else if (text.starts_with(from + "/")) {
+            node = to + text.substr(from.size());
+        }
+    }
+}
+
+// How an aircraft that no player flies goes: its path and what it does at the end.
+struct AiFlight {
+    std::vector<Spot> path;
+    float speed;
+    int atEnd;  // PathEnd: 0 loop, 1 land, 2 stop
+};
+
+// A copy of an aircraft template flown by the AI pilot, at `path` in the scene (the last part
+// is its name). Only a dummy of the player's aircraft keeps the "Player" tag, so it alone counts
+// at rings and the destination; a frozen one waits until the mission releases it. A dummy
+// carries the chase camera the player watches it through.
+engine::Result<Json> aiAircraft(const std::filesystem::path& assets, const char* templateName,
+                                const std::string& path, const Spot& at, float heading, bool frozen,
+                                bool dummy, const AiFlight& flight) {
+    auto file = readJson(assets / "templates" / "aircraft" / (std::string(templateName) + ".json"));
+    if (!file) {
+        return engine::Error{file.error()};
+    }
+    Json root = file.value()["root"];
+    const std::string name = path.substr(path.rfind('/') + 1);
+    movePaths(root, root["name"].get<std::string>(), path);
+    prefixIds(root, name);
+    root["name"] = name;
+    if (!dummy) {
+        root.erase("tag");
+    }
+    Json& components = root["components"];
+    components.erase(
+        std::remove_if(components.begin(), components.end(),
+                       [](const Json& c) { return c["class"] == "AeroplaneUserControl4Axis"; }),
+        components.end());
+    if (Json* gear = findComponent(root, "LandingGear")) {
+        (*gear)["fields"]["runwayLanding"] = "RunwayMarker";
+    }
+    if (Json* body = findComponent(root, "Rigidbody"); body != nullptr && frozen) {
+        (*body)["fields"]["isKinematic"] = true;
+    }
+    Json points = Json::array();
+    for (const Spot& p : flight.path) {
+        points.push_back(vec(p.x, p.y, p.z));
+    }
+    components.insert(components.begin(),
+                      component("AeroplaneAiControl", {{"path", std::move(points)},
+                                                       {"speed", flight.speed},
+                                                       {"launchSpeed", flight.speed},
+                                                       {"atEnd", flight.atEnd}}));
+    if (dummy) {
+        Json camera = object(
+            "ChaseCamera",
+            Json::array({component(
+                "Camera",
+                {{"fieldOfView", 55}, {"nearClip", 0.5}, {"farClip", 12000}, {"depth", 3}})}));
+        root["children"].push_back(placed(std::move(camera), {3, 7, -30}, -3.0f, 8.0f));
+    }
+    root["active"] = false;
+    return placed(std::move(root), at, heading);
+}
+
+// The carrier: hull and deck, the deck a runway for the wheels (not a landing runway: its name
+// lacks "LandingRunways", so the roll is not frozen after the take-off).
+Json carrierPart() {
+    Json deck =
+        object("CarrierDeck",
+               Json::array({component("MeshRenderer", {{"mesh", "scenery/carrier_deck"},
+                                                       {"mainTexture", "ground/carrier_deck"}}),
+                            component("BoxCollider", {{"center", vec(0, kDeckTop - 0.3f, 0)},
+                                                      {"size", vec(64, 0.6f, 273)}})}));
+    Json carrier =
+        object("Carrier", Json::array({component("MeshRenderer", {{"mesh", "scenery/carrier"}})}),
+               Json::array({std::move(deck)}));
+    carrier = placed(std::move(carrier), kCarrierAt, kCarrierHeading);
+    carrier["placement"]["scale"] = vec(kCarrierScale, kCarrierScale, kCarrierScale);
+    return carrier;
+}
+
+// A flat red bar made of the apron's slab, `size` wide (x), `depth` deep (z), for the crosses.
+Json crossBar(const std::string& name, const Spot& at, float width, float depth,
+              float roll = 0.0f) {
+    Json bar = object(name, Json::array({component("MeshRenderer", {{"mesh", "scenery/apron"},
+                                                                    {"color", "#ff3030"},
+                                                                    {"emissionColor", "#b00000"},
+                                                                    {"castShadows", false}})}));
+    bar["placement"] = {{"position", vec(at.x, at.y, at.z)},
+                        {"rotation", vec(0, 0, roll)},
+                        {"scale", vec(width / 160.0f, 1, depth / 300.0f)}};
+    return bar;
+}
+
+// The hospital beside the island's runway, east of its landing end, where the medical flights
+// bring their patients: a white block (a "Building", as every wall that wrecks an aircraft) with
+// red crosses on the wall facing the runway and on its helicopter pad, whose marker writes
+// "ambulance" when an aircraft rolls over it.
+Json hospitalPart() {
+    constexpr Spot kAt{300, 0, 700};
+    Json block = object(
+        "Block",
+        Json::array(
+            {component("MeshRenderer", {{"mesh", "scenery/terminal"}, {"color", "#ffffff"}}),
+             component("BoxCollider", {{"center", vec(0, 7.5f, 0)}, {"size", vec(30, 15, 126)}})}));
+    block["tag"] = "Building";
+    Json pad = placed(object("Pad",
+                             Json::array({component("MeshRenderer", {{"mesh", "scenery/apron"},
+                                                                     {"castShadows", false}})}),
+                             Json::array({crossBar("CrossA", {0, 0.08f, 0}, 16, 5),
+                                          crossBar("CrossB", {0, 0.08f, 0}, 5, 16)})),
+                      {-90, 0.03f, 0});
+    pad["placement"]["scale"] = vec(0.3f, 1, 0.3f);
+    // Scaled with the pad: the crosses keep their size in world units over its slab.
+    for (Json& bar : pad["children"]) {
+        Json& scale = bar["placement"]["scale"];
+        scale = vec(scale[0].get<float>() / 0.3f, 1, scale[2].get<float>() / 0.3f);
+    }
+    Json marker = placed(
+        object(
+            "AmbulanceMarker",
+            Json::array({component("BoxCollider", {{"isTrigger", true}, {"size", vec(48, 10, 90)}}),
+                         component("AmbulanceTrigger")})),
+        {-90, 5, 0});
+    return placed(object("Hospital", Json::array(),
+                         Json::array({std::move(block), std::move(pad), std::move(marker),
+                                      crossBar("WallCrossA", {-12.3f, 9, 0}, 10, 3, 90),
+                                      crossBar("WallCrossB", {-12.3f, 9, 0}, 3, 10, 90)})),
+                  kAt);
+}
+
+// The escort of levels 6 and 18, shared by both, and the escort on the way back (7, 19), which
+// keeps circling near the start until the mission sends it home.
+engine::Result<Json> escortPart(const std::filesystem::path& assets) {
+    Json escort = object("Escort");
+    const std::vector<Spot> north = {{0, 180, 7000},     {0, 190, 9500},     {0, 195, 12500},
+                                     {1500, 200, 15500}, {4000, 200, 16000}, {5500, 200, 13000}};
+    auto lead = aiAircraft(assets, "airliner", "Escort/Protocol", kEscortLead, 0.0f, true, false,
+                           {north, 85, 0});
+    std::vector<Spot> wing = {{-45, 175, 7000},
+                              {-45, 185, 9500},
+                              {-45, 190, kEscortGateZ},
+                              {-45, 190, 14000},
+                              {-1500, 190, 17000}};
+    auto dummy =
+        aiAircraft(assets, "jet", "Escort/Dummy", kEscortWingman, 0.0f, false, true, {wing, 85, 0});
+    // Around the air start of the return flights (north of the runway, heading south).
+    auto back = aiAircraft(
+        assets, "airliner", "Escort/Returning", {120, 330, 8000}, 180.0f, false, false,
+        {{{120, 320, 5500}, {2200, 320, 3500}, {4000, 330, 6500}, {2200, 330, 9500}}, 80, 0});
+    for (auto* part : {&lead, &dummy, &back}) {
+        if (!*part) {
+            return engine::Error{part->error()};
+        }
+        escort["children"].push_back(std::move(*part).value());
+    }
+    return escort;
+}
+
+// The tanker and the trainer's dummy of a refuelling level, inside its container: the tanker
+// frozen ahead of the player's start (shown with the level), the dummy hidden under its tail.
+engine::Result<Json> refuellingPart(const std::filesystem::path& assets, int level, Json& into) {
+    const Refuelling r = refuellingOf(level);
+    const std::string container = fmt::format("Levels/Level{}", level);
+    const float leadZ = r.ringZ + 420;
+    auto tanker = aiAircraft(assets, "airliner", fmt::format("{}/Tanker{}", container, level),
+                             {0, r.height + 14, leadZ}, 0.0f, true, false,
+                             {{{0, r.height + 14, r.ringZ + 4400},
+                               {1400, r.height + 40, r.ringZ + 7400},
+                               {4000, r.height + 60, r.ringZ + 9000}},
+                              72,
+                              0});
+    auto dummy = aiAircraft(assets, "trainer", fmt::format("{}/Dummy{}", container, level),
+                            {0, r.height, leadZ - 75}, 0.0f, false, true,
+                            {{{0, r.height + 2, r.ringZ + 2100},
+                              {0, r.height + 2, r.ringZ + 3900},
+                              {0, r.height + 2, r.gateZ},
+                              {0, r.height + 2, r.gateZ + 3000}},
+                             72,
+                             0});
+    for (auto* part : {&tanker, &dummy}) {
+        if (!*part) {
+            return engine::Error{part->error()};
+        }
+        Json plane = std::move(*part).value();
+        // The tanker shows with its level's container; the dummy waits for the switch.
+        plane["active"] = part == &dummy ? false : true;
+        into["children"].push_back(std::move(plane));
+    }
+    return Json();
+}
 
 Json ringObject(int number, const Spot& at, float heading) {
     Json ring = object(
@@ -123,7 +409,7 @@ Json levelPart(int level) {
     const bool inTheAir = s.y > 50.0f;
     Json marker = placed(
         object("Marker",
-               Json::array({component("DestinationMarker"),
+               Json::array({component("MinimapMarker", {{"color", "#3fe060"}, {"size", 34}}),
                             component("MeshRenderer", {{"mesh", "scenery/ring_passed"},
                                                        {"mainTexture", "fx/ring_glow_passed"},
                                                        {"castShadows", false}})})),
@@ -145,7 +431,7 @@ Json startsPart(const std::vector<float>& rootHeights) {
         const int plane = levels::level(MissionRole::Career, level).plane;
         const Course course = courseOf(level);
         Spot at = course.start;
-        if (course.start.y == kRunwayStart.y) {
+        if (course.start.y == kRunwayStart.y || course.onSurface) {
             at.y += rootHeights[static_cast<std::size_t>(plane)];
         } else {
             at.y = std::max(at.y, groundHeight(at.x, at.z) + 2.0f * kRingClearance);
@@ -197,10 +483,10 @@ Json managerPart() {
         {"level6ProtocolPlane", "Escort/Protocol"},
         {"level6DummyF16", "Escort/Dummy"},
         {"level7ProtocolPlane", "Escort/Returning"},
-        {"level13fuelingPlane", "Tankers/Tanker13"},
-        {"level13Dummyplane", "Tankers/Dummy13"},
-        {"level21fuelingPlane", "Tankers/Tanker21"},
-        {"level21Dummyplane", "Tankers/Dummy21"},
+        {"level13fuelingPlane", "Levels/Level13/Tanker13"},
+        {"level13Dummyplane", "Levels/Level13/Dummy13"},
+        {"level21fuelingPlane", "Levels/Level21/Tanker21"},
+        {"level21Dummyplane", "Levels/Level21/Dummy21"},
         {"cameraShake", "MainCamera/Lens"},
         {"pitch", hud("Attitude/Pitch")},
         {"roll", hud("Attitude/Roll")},
@@ -236,13 +522,6 @@ Json managerPart() {
                                               component("Gamemanager", std::move(fields))}));
 }
 
-// Stand-ins for the escort, tanker and engine-fire pieces, frozen until their levels use them.
-Json frozenBody(const std::string& name) {
-    return inactive(object(
-        name,
-        Json::array({component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})})));
-}
-
 }  // namespace
 
 engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
@@ -265,7 +544,19 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     }
 
     const Json manager = managerRef("Gamemanager");
-    Json parts = Json::array({hudPart(testCanvas, manager), pilotPart(testCanvas)});
+    Json hud = hudPart(testCanvas, manager);
+    // The map beside the mission texts: the aircraft at the centre, nose up, and the active
+    // level's destination marker (on the rim while it is farther than the range).
+    Json& hudChildren = hud["children"];
+    const auto mission = std::find_if(hudChildren.begin(), hudChildren.end(),
+                                      [](const Json& c) { return c["name"] == "Mission"; });
+    hudChildren.insert(
+        mission == hudChildren.end() ? hudChildren.end() : mission + 1,
+        object("Minimap",
+               Json::array(
+                   {rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(280, -96), vec2(160, 160)),
+                    component("Minimap", {{"range", 4000}, {"backgroundColor", "#0e3358b0"}})})));
+    Json parts = Json::array({std::move(hud), pilotPart(testCanvas)});
     for (Json& p : panelsPart(manager, "CAREER COMPLETE",
                               "You have flown every mission. Well done, Captain!")) {
         parts.push_back(std::move(p));
@@ -276,7 +567,16 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     objects.push_back(startsPart(rootHeights));
     Json levelsRoot = object("Levels");
     for (int level = 1; level <= levels::kLevelCount; ++level) {
-        levelsRoot["children"].push_back(levelPart(level));
+        Json container = levelPart(level);
+        const levels::CareerSwitch handOver =
+            levels::level(MissionRole::Career, level).careerSwitch;
+        if (handOver == levels::CareerSwitch::Tanker13 ||
+            handOver == levels::CareerSwitch::Tanker21) {
+            if (auto added = refuellingPart(assetsDir, level, container); !added) {
+                return engine::Error{added.error()};
+            }
+        }
+        levelsRoot["children"].push_back(std::move(container));
     }
     objects.push_back(std::move(levelsRoot));
     objects.push_back(
@@ -286,12 +586,13 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                                                          {"duration", 0.4},
                                                          {"emissionRate", 120},
                                                          {"startColor", "#ffe070"}})})));
-    objects.push_back(object(
-        "Escort", Json::array(),
-        Json::array({frozenBody("Protocol"), frozenBody("Dummy"), frozenBody("Returning")})));
-    objects.push_back(object("Tankers", Json::array(),
-                             Json::array({frozenBody("Tanker13"), frozenBody("Dummy13"),
-                                          frozenBody("Tanker21"), frozenBody("Dummy21")})));
+    objects.push_back(carrierPart());
+    objects.push_back(hospitalPart());
+    auto escort = escortPart(assetsDir);
+    if (!escort) {
+        return engine::Error{escort.error()};
+    }
+    objects.push_back(std::move(escort).value());
     return scene.dump(1) + "\n";
 }
 

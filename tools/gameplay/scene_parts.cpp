@@ -138,8 +138,6 @@ Json* findChild(Json& object, const char* name) {
     return nullptr;
 }
 
-namespace {
-
 // Renames every id of a template copy ("gearAudio" to "Trainer.gearAudio") so five aircraft can
 // share one scene file, and turns references to them with it.
 void prefixIds(Json& node, const std::string& prefix) {
@@ -163,8 +161,10 @@ void prefixIds(Json& node, const std::string& prefix) {
     }
 }
 
-// A camera beside the aircraft, looking at it: the still shot of a cut scene.
-Json cutSceneCamera(const char* name, float x, float y, float z) {
+namespace {
+
+// A camera beside the aircraft, looking at it: a still shot.
+Json stillCamera(const char* name, float x, float y, float z) {
     const float heading = std::atan2(-x, -z) * 180.0f / kPi;
     const float pitch = std::atan2(y, std::hypot(x, z)) * 180.0f / kPi;
     Json camera = object(
@@ -175,6 +175,54 @@ Json cutSceneCamera(const char* name, float x, float y, float z) {
 }
 
 }  // namespace
+
+// How far the intro cameras keep from each aircraft (by plane index): the airliner's wings
+// need twice the trainer's room.
+constexpr std::array<float, 5> kIntroDistance = {26.0f, 52.0f, 34.0f, 28.0f, 30.0f};
+
+// An intro of the aircraft at `root`, under its crash detector: a camera on a path round the
+// aircraft, always looking at it. The first circles it slowly where it stands (the ground
+// starts' briefing); the second sweeps from ahead of the nose along its side up to the chase
+// view behind it, where the flight camera takes over when the briefing closes.
+Json introCutScene(const char* name, const std::string& root, float distance, bool circle) {
+    Json keys = Json::array();
+    if (circle) {
+        constexpr int kSteps = 12;
+        constexpr float kRound = 30.0f;  // seconds for one round
+        for (int i = 0; i <= kSteps; ++i) {
+            const float angle = 2.0f * kPi * static_cast<float>(i) / kSteps - 2.4f;
+            const float height = 0.22f + 0.12f * std::sin(2.0f * angle);
+            keys.push_back({{"time", kRound * static_cast<float>(i) / kSteps},
+                            {"position", vec(distance * std::sin(angle), distance * height,
+                                             distance * std::cos(angle))}});
+        }
+    } else {
+        const std::array<std::array<float, 4>, 5> path = {{{0.0f, 0.3f, 0.05f, 1.3f},
+                                                           {3.0f, 1.0f, 0.1f, 0.6f},
+                                                           {6.0f, 1.1f, 0.2f, -0.4f},
+                                                           {9.0f, 0.5f, 0.3f, -1.0f},
+                                                           {12.0f, 0.0f, 0.33f, -1.1f}}};
+        for (const auto& [time, x, y, z] : path) {
+            keys.push_back(
+                {{"time", time}, {"position", vec(distance * x, distance * y, distance * z)}});
+        }
+    }
+    const std::string path = root + "/CrashDetector/" + name;
+    Json camera =
+        object("Camera",
+               Json::array({component(
+                   "Camera",
+                   {{"fieldOfView", 50}, {"nearClip", 0.5}, {"farClip", 12000}, {"depth", 5}})}));
+    return inactive(object(
+        name,
+        Json::array(
+            {component("CutScene", {{"interpolation", 1},
+                                    {"loop", circle},
+                                    {"tracks", Json::array({{{"target", path + "/Camera"},
+                                                             {"lookAt", root},
+                                                             {"keys", std::move(keys)}}})}})}),
+        Json::array({placed(std::move(camera), {0, 0, -distance})})));
+}
 
 engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
     auto file = readJson(assets / "templates" / "aircraft" /
@@ -200,8 +248,9 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
         return engine::Error{fmt::format("aircraft template {} has no CrashDetector",
                                          kPlaneTemplates[static_cast<std::size_t>(index)])};
     }
-    (*detector)["children"] = Json::array(
-        {cutSceneCamera("CutScene1", -26, 7, 34), cutSceneCamera("CutScene2", 22, 4, -30)});
+    const float distance = kIntroDistance[static_cast<std::size_t>(index)];
+    (*detector)["children"] = Json::array({introCutScene("CutScene1", name, distance, true),
+                                           introCutScene("CutScene2", name, distance, false)});
     if (index == 1) {
         // The airliner carries the engine fire of its passenger flight and the camera that shows
         // it, beside the right wing's engine.
@@ -220,7 +269,7 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
                                                                      {"blend", 2},
                                                                      {"seed", 11}})}));
         root["children"].push_back(inactive(placed(std::move(fire), {8, -1.5f, 0}, 180.0f)));
-        Json fireCamera = cutSceneCamera("FireCamera", 22, 5, -14);
+        Json fireCamera = stillCamera("FireCamera", 22, 5, -14);
         fireCamera["placement"]["position"] = vec(30, 3.5f, -14);
         root["children"].push_back(std::move(fireCamera));
     }
@@ -254,13 +303,18 @@ Json hudPart(const Json& testCanvas, const Json& manager) {
     }
     Json& children = hud["children"];
     // Mission texts, top right.
-    children.push_back(
-        object("Mission",
-               Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
-                            image("#0e3358c8")}),
-               Json::array({textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
-                            textObject("Time", box(0.5f, 1, 0, -62, 230, 36), "000", 30),
-                            textObject("Distance", box(0.5f, 1, 0, -102, 230, 36), "00000", 30)})));
+    children.push_back(object(
+        "Mission",
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(24, -96), vec2(240, 128)),
+                     image("#0e3358c8")}),
+        Json::array(
+            {textObject("Level", box(0.5f, 1, 0, -22, 230, 36), "LEVEL : 1", 24),
+             textObject("TimeLabel", box(0.5f, 1, -10, -62, 200, 36), "TIME", 22, "#9fc4e8", 3),
+             textObject("Time", box(0.5f, 1, -10, -62, 200, 36), "000", 30, "#ffffff", 5),
+             textObject("DistanceLabel", box(0.5f, 1, -10, -102, 200, 36), "DIST", 22, "#9fc4e8",
+                        3),
+             textObject("Distance", box(0.5f, 1, -10, -102, 200, 36), "00000", 30, "#ffffff",
+                        5)})));
     // Attitude indicator under the instruments.
     children.push_back(object(
         "Attitude",
@@ -333,11 +387,14 @@ Json pilotPart(const Json& testCanvas) {
 
 Json panelsPart(const Json& manager, const std::string& finalTitle, const std::string& finalText) {
     Json panels = Json::array();
-    panels.push_back(panel(
-        "Briefing", 820, 430, "MISSION",
-        Json::array(
-            {textObject("Text", box(0.5f, 0.5f, 0, 10, 760, 260), "", 28, "#ffffff", 1),
-             button("Fly", box(0.5f, 0, 0, 56, 240, 72), "FLY", call(manager, "userCall"))})));
+    // The briefing stands low on the screen, so the intro's aircraft shows above it.
+    Json briefing =
+        panel("Briefing", 980, 300, "MISSION",
+              Json::array(
+                  {textObject("Text", box(0.5f, 0.5f, -100, -22, 740, 200), "", 28, "#ffffff", 1),
+                   button("Fly", box(1, 0, -110, 60, 180, 72), "FLY", call(manager, "userCall"))}));
+    briefing["components"][0] = box(0.5f, 0, 0, 166, 980, 300);
+    panels.push_back(std::move(briefing));
     panels.push_back(panel("PreComplete", 700, 220, "",
                            Json::array({textObject("Text", fill(), "", 36, "#ffffff")})));
     panels.push_back(panel("Pause", 520, 420, "PAUSED",

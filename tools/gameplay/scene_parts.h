@@ -59,6 +59,9 @@ Json panel(const std::string& name, float w, float h, const std::string& title, 
 engine::Result<Json> readJson(const std::filesystem::path& file);
 Json* findComponent(Json& object, const char* cls);
 Json* findChild(Json& object, const char* name);
+/// Renames every id of a template copy with `prefix` ("gearAudio" to "Trainer.gearAudio") and
+/// turns the references to them with it, so copies of one template share a scene file.
+void prefixIds(Json& node, const std::string& prefix);
 /// The aircraft of plane index `index` from its template: ids prefixed with its root's name,
 /// wired to the chase camera, the runway marker and the pilot's controls, with its crash
 /// detector and two cut-scene cameras, hidden and parked beside the runway.
