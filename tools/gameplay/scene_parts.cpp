@@ -99,9 +99,9 @@ Json button(const std::string& name, Json where, const std::string& caption, Jso
 }
 
 Json panel(const std::string& name, float w, float h, const std::string& title, Json children,
-           float x) {
-    children.insert(children.begin(),
-                    textObject("Title", box(0.5f, 1, 0, -44, w - 40, 60), title, 40, "#ffd860"));
+           float x, int titleSize) {
+    children.insert(children.begin(), textObject("Title", box(0.5f, 1, 0, -44, w - 40, 60), title,
+                                                 titleSize, "#ffd860"));
     return inactive(object(name, Json::array({box(0.5f, 0.5f, x, 0, w, h), image("#0e3358f0")}),
                            std::move(children)));
 }
@@ -117,10 +117,11 @@ constexpr float kRectBannerWidth = 600.0f;
 constexpr float kSidePanelWidth = 460.0f;
 
 /// A panel in the middle of the canvas right of the rectangle banner: its centre is half the
-/// banner's width right of the screen's.
+/// banner's width right of the screen's. Its title is a size smaller, so that "DOUBLE YOUR
+/// COINS" keeps to one line.
 Json sidePanel(const std::string& name, float h, const std::string& title, Json children) {
     return panel(name, kSidePanelWidth, h, title, std::move(children),
-                 kRectBannerWidth * 0.5f + 5.0f);
+                 kRectBannerWidth * 0.5f + 5.0f, 36);
 }
 
 }  // namespace
