@@ -381,8 +381,9 @@ Json panelsPart(const Json& manager, const std::string& finalTitle, const std::s
              button("Next", box(0.5f, 0, 142, 60, 134, 70), "NEXT", command(manager, "next")),
              button("Replay", box(0.5f, 0, 0, 60, 134, 70), "REPLAY", command(manager, "replay")),
              button("Home", box(0.5f, 0, -142, 60, 134, 70), "HOME", command(manager, "home"))})));
+    // The reward card opens over the complete one: as tall, so none of its buttons peek out.
     panels.push_back(sidePanel(
-        "Reward", 320, "DOUBLE YOUR COINS",
+        "Reward", 480, "DOUBLE YOUR COINS",
         Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 420, 80),
                                 "Watch a short video to double the coins of this mission.", 26),
                      button("Watch", box(0.5f, 0, 100, 60, 180, 70), "WATCH",
