@@ -10,49 +10,12 @@
 
 #include "menu_fixture.h"
 #include "platform/ui/controls.h"
+#include "support/screen_layout.h"
 
 namespace contrail::testing {
 namespace {
 
 using engine::ui::Rect;
-
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
-
-bool isControl(const engine::SceneObject& object) {
-    return object.component<engine::ui::Button>() || object.component<engine::ui::Toggle>() ||
-           object.component<engine::ui::Slider>();
-}
-
-bool isWriting(const engine::SceneObject& object) {
-    auto text = object.component<engine::ui::Text>();
-    return text && !text->text.empty();
-}
-
-/// Every shown control (and, with `texts`, every shown text) at or below `root`, by path.
-void collectControls(const engine::SceneObject& root, const std::string& path,
-                     std::vector<std::pair<std::string, Rect>>& out, bool texts = false) {
-    if (!root.activeInHierarchy()) {
-        return;
-    }
-    if (isControl(root) || (texts && isWriting(root))) {
-        out.emplace_back(path, engine::ui::screenRect(root));
-    }
-    for (const auto& child : root.children()) {
-        collectControls(*child, path + "/" + child->name(), out, texts);
-    }
-}
-
-struct Shape {
-    const char* name;
-    glm::ivec2 pixels;
-};
-constexpr Shape kShapes[] = {{"phone 19.5:9", {1560, 720}},
-                             {"phone 19.5:9, high density", {2340, 1080}},
-                             {"16:9", {1280, 720}},
-                             {"tablet 4:3", {1024, 768}}};
 
 class DialogLayoutTest : public MenuTest {
   protected:
@@ -76,19 +39,8 @@ class DialogLayoutTest : public MenuTest {
         SCOPED_TRACE(path);
         ASSERT_TRUE(shown(path));
         ASSERT_TRUE(shown("AdNetwork/RectBanner")) << "the dialog opens with the rectangle banner";
-        const Rect banner = engine::ui::screenRect(object("AdNetwork/RectBanner"));
-        std::vector<std::pair<std::string, Rect>> controls;
-        collectControls(object(path), path, controls);
-        ASSERT_FALSE(controls.empty());
-        const Rect window{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)};
-        for (const auto& [control, rect] : controls) {
-            EXPECT_FALSE(overlaps(rect, banner))
-                << control << " at (" << rect.x << ", " << rect.y << ") " << rect.width << "x"
-                << rect.height << " is under the banner, which ends at x " << banner.max().x
-                << ", y " << banner.max().y;
-            EXPECT_TRUE(window.contains(rect.min()) && window.contains(rect.max()))
-                << control << " leaves the screen";
-        }
+        expectClearOf(object(path), path, engine::ui::screenRect(object("AdNetwork/RectBanner")),
+                      screen);
     }
 };
 
@@ -116,7 +68,7 @@ TEST_F(DialogLayoutTest, DialogsBesideTheRectangleBannerKeepTheirControlsOffIt) 
              backKey();
          }},
     };
-    for (const Shape& shape : kShapes) {
+    for (const ScreenShape& shape : kScreenShapes) {
         SCOPED_TRACE(shape.name);
         startMenuWithAds(shape.pixels);
         for (const Dialog& dialog : dialogs) {
@@ -146,7 +98,7 @@ TEST_F(DialogLayoutTest, PanelsUnderTheTopBannerKeepTheirControlsAndTextsOffIt) 
         {"Canvas/LevelList", [&] { tap("Canvas/Mode/Career"); }},
         {"Canvas/Hangar", [&] { tap("Canvas/LevelList/Viewport/Row/Levels/Level1"); }},
     };
-    for (const Shape& shape : kShapes) {
+    for (const ScreenShape& shape : kScreenShapes) {
         SCOPED_TRACE(shape.name);
         startMenuWithAds(shape.pixels);
         for (const auto& [path, open] : panels) {

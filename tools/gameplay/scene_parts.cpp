@@ -98,12 +98,33 @@ Json button(const std::string& name, Json where, const std::string& caption, Jso
                   Json::array({textObject("Label", fill(), caption, 26)}));
 }
 
-Json panel(const std::string& name, float w, float h, const std::string& title, Json children) {
-    children.insert(children.begin(),
-                    textObject("Title", box(0.5f, 1, 0, -44, w - 40, 60), title, 40, "#ffd860"));
-    return inactive(object(name, Json::array({box(0.5f, 0.5f, 0, 0, w, h), image("#0e3358f0")}),
+Json panel(const std::string& name, float w, float h, const std::string& title, Json children,
+           float x, int titleSize) {
+    children.insert(children.begin(), textObject("Title", box(0.5f, 1, 0, -44, w - 40, 60), title,
+                                                 titleSize, "#ffd860"));
+    return inactive(object(name, Json::array({box(0.5f, 0.5f, x, 0, w, h), image("#0e3358f0")}),
                            std::move(children)));
 }
+
+namespace {
+
+/// The ad overlay's rectangle banner is 300×250 density-independent pixels, two canvas units
+/// each, in the bottom-left corner; it shows with every mission panel but the briefing.
+constexpr float kRectBannerWidth = 600.0f;
+
+/// Panels that show with the rectangle banner fit the narrowest canvas right of it: a 4:3
+/// tablet's is 1108 units wide, so 508 are free.
+constexpr float kSidePanelWidth = 460.0f;
+
+/// A panel in the middle of the canvas right of the rectangle banner: its centre is half the
+/// banner's width right of the screen's. Its title is a size smaller, so that "DOUBLE YOUR
+/// COINS" keeps to one line.
+Json sidePanel(const std::string& name, float h, const std::string& title, Json children) {
+    return panel(name, kSidePanelWidth, h, title, std::move(children),
+                 kRectBannerWidth * 0.5f + 5.0f, 36);
+}
+
+}  // namespace
 // ---------------------------------------------------------------------------------------------
 // Reading the inputs
 // ---------------------------------------------------------------------------------------------
@@ -395,46 +416,48 @@ Json panelsPart(const Json& manager, const std::string& finalTitle, const std::s
                    button("Fly", box(1, 0, -110, 60, 180, 72), "FLY", call(manager, "userCall"))}));
     briefing["components"][0] = box(0.5f, 0, 0, 166, 980, 300);
     panels.push_back(std::move(briefing));
-    panels.push_back(panel("PreComplete", 700, 220, "",
-                           Json::array({textObject("Text", fill(), "", 36, "#ffffff")})));
-    panels.push_back(panel("Pause", 520, 420, "PAUSED",
-                           Json::array({button("Resume", box(0.5f, 0.5f, 0, 60, 300, 72), "RESUME",
-                                               command(manager, "resume")),
-                                        button("Restart", box(0.5f, 0.5f, 0, -30, 300, 72),
-                                               "RESTART", command(manager, "restart")),
-                                        button("Home", box(0.5f, 0.5f, 0, -120, 300, 72), "HOME",
-                                               command(manager, "home"))})));
-    panels.push_back(panel(
-        "Complete", 640, 480, "MISSION COMPLETE",
+    panels.push_back(sidePanel("PreComplete", 220, "",
+                               Json::array({textObject("Text", fill(), "", 36, "#ffffff")})));
+    panels.push_back(sidePanel("Pause", 420, "PAUSED",
+                               Json::array({button("Resume", box(0.5f, 0.5f, 0, 60, 300, 72),
+                                                   "RESUME", command(manager, "resume")),
+                                            button("Restart", box(0.5f, 0.5f, 0, -30, 300, 72),
+                                                   "RESTART", command(manager, "restart")),
+                                            button("Home", box(0.5f, 0.5f, 0, -120, 300, 72),
+                                                   "HOME", command(manager, "home"))})));
+    // Three answers side by side in a narrow panel: 134 units each with 8 between.
+    panels.push_back(sidePanel(
+        "Complete", 480, "MISSION COMPLETE",
         Json::array(
-            {textObject("LevelBonusLabel", box(0.5f, 0.5f, -110, 110, 280, 48), "Level bonus", 30),
-             textObject("LevelBonus", box(0.5f, 0.5f, 140, 110, 180, 48), "0", 34, "#ffd860"),
-             textObject("TotalLabel", box(0.5f, 0.5f, -110, 56, 280, 48), "Total coins", 30),
-             textObject("Total", box(0.5f, 0.5f, 140, 56, 180, 48), "0", 34, "#ffd860"),
+            {textObject("LevelBonusLabel", box(0.5f, 0.5f, -85, 110, 250, 48), "Level bonus", 30),
+             textObject("LevelBonus", box(0.5f, 0.5f, 130, 110, 150, 48), "0", 34, "#ffd860"),
+             textObject("TotalLabel", box(0.5f, 0.5f, -85, 56, 250, 48), "Total coins", 30),
+             textObject("Total", box(0.5f, 0.5f, 130, 56, 150, 48), "0", 34, "#ffd860"),
              button("Reward", box(0.5f, 0.5f, 0, -26, 360, 66), "DOUBLE COINS",
                     command(manager, "reward"), "#3fb950e8"),
-             button("Next", box(0.5f, 0, 190, 60, 190, 70), "NEXT", command(manager, "next")),
-             button("Replay", box(0.5f, 0, 0, 60, 170, 70), "REPLAY", command(manager, "replay")),
-             button("Home", box(0.5f, 0, -190, 60, 170, 70), "HOME", command(manager, "home"))})));
-    panels.push_back(panel(
-        "Reward", 560, 320, "DOUBLE YOUR COINS",
-        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 500, 80),
+             button("Next", box(0.5f, 0, 142, 60, 134, 70), "NEXT", command(manager, "next")),
+             button("Replay", box(0.5f, 0, 0, 60, 134, 70), "REPLAY", command(manager, "replay")),
+             button("Home", box(0.5f, 0, -142, 60, 134, 70), "HOME", command(manager, "home"))})));
+    // The reward card opens over the complete one: as tall, so none of its buttons peek out.
+    panels.push_back(sidePanel(
+        "Reward", 480, "DOUBLE YOUR COINS",
+        Json::array({textObject("Text", box(0.5f, 0.5f, 0, 30, 420, 80),
                                 "Watch a short video to double the coins of this mission.", 26),
-                     button("Watch", box(0.5f, 0, 110, 60, 200, 70), "WATCH",
+                     button("Watch", box(0.5f, 0, 100, 60, 180, 70), "WATCH",
                             call(manager, "ShowRewardedVideo"), "#3fb950e8"),
-                     button("Close", box(0.5f, 0, -110, 60, 200, 70), "CLOSE",
+                     button("Close", box(0.5f, 0, -100, 60, 180, 70), "CLOSE",
                             call(manager, "DoubleCoinsClose"))})));
-    panels.push_back(panel(
-        "Fail", 600, 380, "MISSION FAILED",
+    panels.push_back(sidePanel(
+        "Fail", 380, "MISSION FAILED",
         Json::array(
-            {textObject("Reason", box(0.5f, 0.5f, 0, 40, 540, 60), "", 34, "#ff8080"),
-             button("Restart", box(0.5f, 0, 120, 60, 200, 70), "RESTART",
+            {textObject("Reason", box(0.5f, 0.5f, 0, 40, 420, 80), "", 34, "#ff8080"),
+             button("Restart", box(0.5f, 0, 100, 60, 180, 70), "RESTART",
                     command(manager, "restart")),
-             button("Home", box(0.5f, 0, -120, 60, 200, 70), "HOME", command(manager, "home"))})));
-    panels.push_back(panel(
-        "Final", 640, 340, finalTitle,
+             button("Home", box(0.5f, 0, -100, 60, 180, 70), "HOME", command(manager, "home"))})));
+    panels.push_back(sidePanel(
+        "Final", 340, finalTitle,
         Json::array(
-            {textObject("Text", box(0.5f, 0.5f, 0, 30, 580, 100), finalText, 30),
+            {textObject("Text", box(0.5f, 0.5f, 0, 30, 420, 120), finalText, 30),
              button("Home", box(0.5f, 0, 0, 60, 220, 70), "HOME", command(manager, "home"))})));
     panels.push_back(inactive(object(
         "Loading", Json::array({fill(), image("#0b1d33ff", "")}),

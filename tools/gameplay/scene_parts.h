@@ -52,8 +52,9 @@ Json textObject(const std::string& name, Json where, const std::string& text, in
 /// A button with a label, bound to `click`.
 Json button(const std::string& name, Json where, const std::string& caption, Json click,
             const char* color = "#ff9b2ae8");
-/// A centred panel with a title, hidden.
-Json panel(const std::string& name, float w, float h, const std::string& title, Json children);
+/// A panel with a title of `titleSize`, hidden, `x` canvas units right of the screen's centre.
+Json panel(const std::string& name, float w, float h, const std::string& title, Json children,
+           float x = 0.0f, int titleSize = 40);
 
 /// @name Inputs
 engine::Result<Json> readJson(const std::filesystem::path& file);
