@@ -47,6 +47,111 @@ auto guarded(engine::Ref<AdsManager> self,
     };
 }
 
+// The events every ad reports alike, logged under the ad's `name` ("Banner view", "Rewarded
+// ad"); an ad that does more on one of them sets that handler again afterwards.
+void logAdEvents(adsdk::AdEvents& ad, const std::string& name) {
+    ad.onAdPaid = [name](const adsdk::AdValue& value) {
+        engine::log::info(kModule, "{} paid {} {}.", name, value.valueMicros, value.currencyCode);
+    };
+    ad.onAdImpressionRecorded = [name] { info(name + " recorded an impression."); };
+    ad.onAdClicked = [name] { info(name + " was clicked."); };
+    ad.onAdFullScreenContentOpened = [name] { info(name + " full screen content opened."); };
+    ad.onAdFullScreenContentClosed = [name] { info(name + " full screen content closed."); };
+}
+
+// The same for a full-screen ad, whose content may also fail to open.
+void logFullScreenEvents(adsdk::FullScreenAd& ad, const std::string& name) {
+    logAdEvents(ad, name);
+    ad.onAdFullScreenContentFailed = [name](const adsdk::AdError& failure) {
+        error(name + " failed to open full screen content with error : " + failure.text());
+    };
+}
+
+// What a full-screen ad's load answers to: its failure, or the SDK's missing ad (`nullAdError`),
+// is logged; a loaded ad is logged with its response and handed to `keep`.
+template <typename Ad>
+auto onFullScreenLoaded(AdsManager& self, const std::string& name, const std::string& nullAdError,
+                        std::function<void(AdsManager&, const std::shared_ptr<Ad>&)> keep) {
+    using Loaded = std::shared_ptr<Ad>;
+    return guarded<Loaded, std::optional<adsdk::AdError>>(
+        engine::Ref<AdsManager>(&self),
+        [name, nullAdError, keep = std::move(keep)](AdsManager& m, Loaded ad,
+                                                    std::optional<adsdk::AdError> failure) {
+            if (failure) {
+                error(name + " failed to load an ad with error : " + failure->text());
+                return;
+            }
+            if (!ad) {
+                error(nullAdError);
+                return;
+            }
+            info(name + " loaded with response : " + ad->responseInfo());
+            keep(m, ad);
+        });
+}
+
+// Destroys the held ad, if there is one, and lets it go.
+template <typename Ad>
+void release(std::shared_ptr<Ad>& ad) {
+    if (ad) {
+        ad->destroy();
+        ad.reset();
+    }
+}
+
+// The same, saying so with `line` when there was one.
+template <typename Ad>
+void release(std::shared_ptr<Ad>& ad, std::string_view line) {
+    if (ad) {
+        info(line);
+    }
+    release(ad);
+}
+
+// What a banner view logs; its load texts are given whole, for each banner words them its way.
+struct BannerTexts {
+    std::string name;     ///< Its other events, as logAdEvents words them.
+    std::string loaded;   ///< Before the response of a loaded ad.
+    std::string failed;   ///< Before the error of a failed load.
+    std::string loading;  ///< Each time a load is asked.
+};
+
+// Creates the banner view `held` of `m` the first time, with its event handlers, and asks it for
+// an ad with the manager's keyword.
+void loadBannerView(AdsManager& m, std::shared_ptr<adsdk::BannerView> AdsManager::*held,
+                    const std::string& id, adsdk::AdSize size, adsdk::AdPosition at,
+                    const BannerTexts& texts) {
+    std::shared_ptr<adsdk::BannerView>& banner = m.*held;
+    if (!banner) {
+        banner = std::make_shared<adsdk::BannerView>(id, size, at);
+        adsdk::BannerView& view = *banner;
+        logAdEvents(view, texts.name);
+        view.onBannerAdLoaded = guarded<>(
+            engine::Ref<AdsManager>(&m), [held, loaded = texts.loaded](AdsManager& owner) {
+                const std::shared_ptr<adsdk::BannerView>& shown = owner.*held;
+                info(loaded + (shown ? shown->responseInfo() : std::string()));
+            });
+        view.onBannerAdLoadFailed = [failed = texts.failed](const adsdk::AdError& failure) {
+            error(failed + failure.text());
+        };
+    }
+    adsdk::AdRequest request;
+    request.keywords.push_back(m.requestKeyword);
+    info(texts.loading);
+    banner->loadAd(request);
+}
+
+// Shows the held interstitial when it is ready; false when there is none to show.
+bool showHeldInterstitial(AdsManager& m) {
+    if (!m.interstitial || !m.interstitial->canShowAd()) {
+        return false;
+    }
+    info("Showing interstitial ad.");
+    AdsManager::OpenAppPause = true;
+    m.interstitial->show();
+    return true;
+}
+
 }  // namespace
 
 bool AdsManager::OpenAppPause = false;
@@ -86,21 +191,11 @@ class AdsManager::VideoListener : public video::Listener {
     }
     void onFailedToLoad(const std::string& placement, video::LoadError failure,
                         const std::string& message) override {
-        if (AdsManager* m = owner_.get()) {
-            if (const char* kind = kindOf(*m, placement)) {
-                engine::log::info(kModule, "Video ads {} ad failed to load {}: {} - {}", kind,
-                                  placement, video::errorName(failure), message);
-            }
-        }
+        logFailure("load", placement, video::errorName(failure), message);
     }
     void onShowFailure(const std::string& placement, video::ShowError failure,
                        const std::string& message) override {
-        if (AdsManager* m = owner_.get()) {
-            if (const char* kind = kindOf(*m, placement)) {
-                engine::log::info(kModule, "Video ads {} ad failed to show {}: {} - {}", kind,
-                                  placement, video::errorName(failure), message);
-            }
-        }
+        logFailure("show", placement, video::errorName(failure), message);
     }
     void onShowComplete(const std::string& placement, video::ShowCompletionState) override {
         AdsManager* m = owner_.get();
@@ -119,6 +214,16 @@ class AdsManager::VideoListener : public video::Listener {
     }
 
   private:
+    // `what` is the step that failed: "load" or "show".
+    void logFailure(std::string_view what, const std::string& placement, std::string_view failure,
+                    const std::string& message) const {
+        if (AdsManager* m = owner_.get()) {
+            if (const char* kind = kindOf(*m, placement)) {
+                engine::log::info(kModule, "Video ads {} ad failed to {} {}: {} - {}", kind, what,
+                                  placement, failure, message);
+            }
+        }
+    }
     static const char* kindOf(const AdsManager& m, const std::string& placement) {
         if (placement == m._androidAdUnitIdRewarded) {
             return "rewarded";
@@ -367,65 +472,20 @@ bool AdsManager::loadingScreenRuns() const {
 // Banners
 
 void AdsManager::LoadBanner(const std::string& id, int position) {
-    if (!bannerView) {
-        const adsdk::AdPosition at = position == 1   ? adsdk::AdPosition::TopLeft
-                                     : position == 2 ? adsdk::AdPosition::TopRight
-                                                     : adsdk::AdPosition::Top;
-        bannerView = std::make_shared<adsdk::BannerView>(id, adsdk::AdSize::banner(), at);
-        engine::Ref<AdsManager> self(this);
-        adsdk::BannerView& view = *bannerView;
-        view.onBannerAdLoaded = guarded<>(self, [](AdsManager& m) {
-            info("Banner view loaded an ad with response : " +
-                 (m.bannerView ? m.bannerView->responseInfo() : std::string()));
-        });
-        view.onBannerAdLoadFailed = [](const adsdk::AdError& failure) {
-            error("Banner view failed to load an ad with error : " + failure.text());
-        };
-        view.onAdPaid = [](const adsdk::AdValue& value) {
-            engine::log::info(kModule, "Banner view paid {} {}.", value.valueMicros,
-                              value.currencyCode);
-        };
-        view.onAdImpressionRecorded = [] { info("Banner view recorded an impression."); };
-        view.onAdClicked = [] { info("Banner view was clicked."); };
-        view.onAdFullScreenContentOpened = [] { info("Banner view full screen content opened."); };
-        view.onAdFullScreenContentClosed = [] { info("Banner view full screen content closed."); };
-    }
-    adsdk::AdRequest request;
-    request.keywords.push_back(requestKeyword);
-    info("Loading banner ad.");
-    bannerView->loadAd(request);
+    const adsdk::AdPosition at = position == 1   ? adsdk::AdPosition::TopLeft
+                                 : position == 2 ? adsdk::AdPosition::TopRight
+                                                 : adsdk::AdPosition::Top;
+    loadBannerView(*this, &AdsManager::bannerView, id, adsdk::AdSize::banner(), at,
+                   {"Banner view", "Banner view loaded an ad with response : ",
+                    "Banner view failed to load an ad with error : ", "Loading banner ad."});
 }
 
 void AdsManager::LoadRectBanner(const std::string& id) {
-    if (!rectanglebanner) {
-        rectanglebanner = std::make_shared<adsdk::BannerView>(id, adsdk::AdSize::mediumRectangle(),
-                                                              adsdk::AdPosition::BottomLeft);
-        engine::Ref<AdsManager> self(this);
-        adsdk::BannerView& view = *rectanglebanner;
-        view.onBannerAdLoaded = guarded<>(self, [](AdsManager& m) {
-            info("Rect Banner  loaded an ad with response : " +
-                 (m.rectanglebanner ? m.rectanglebanner->responseInfo() : std::string()));
-        });
-        view.onBannerAdLoadFailed = [](const adsdk::AdError& failure) {
-            error("Rect Banner view failed to load an ad with error : " + failure.text());
-        };
-        view.onAdPaid = [](const adsdk::AdValue& value) {
-            engine::log::info(kModule, "RectBanner view paid {} {}.", value.valueMicros,
-                              value.currencyCode);
-        };
-        view.onAdImpressionRecorded = [] { info("RectBanner view recorded an impression."); };
-        view.onAdClicked = [] { info("RectBanner view was clicked."); };
-        view.onAdFullScreenContentOpened = [] {
-            info("RectBanner view full screen content opened.");
-        };
-        view.onAdFullScreenContentClosed = [] {
-            info("RectBanner view full screen content closed.");
-        };
-    }
-    adsdk::AdRequest request;
-    request.keywords.push_back(requestKeyword);
-    info("Loading Rect banner ad.");
-    rectanglebanner->loadAd(request);
+    loadBannerView(
+        *this, &AdsManager::rectanglebanner, id, adsdk::AdSize::mediumRectangle(),
+        adsdk::AdPosition::BottomLeft,
+        {"RectBanner view", "Rect Banner  loaded an ad with response : ",
+         "Rect Banner view failed to load an ad with error : ", "Loading Rect banner ad."});
 }
 
 void AdsManager::showBanner() {
@@ -470,78 +530,38 @@ void AdsManager::ChangeBannerPosition(int val) {
 // Interstitials
 
 void AdsManager::LoadInterstitial(const std::string& id) {
-    if (interstitial) {
-        info("Destroying interstitial ad.");
-        interstitial->destroy();
-        interstitial.reset();
-    }
+    release(interstitial, "Destroying interstitial ad.");
     info("Loading interstitial ad.");
-    using Loaded = std::shared_ptr<adsdk::InterstitialAd>;
     adsdk::InterstitialAd::load(
         id, adsdk::AdRequest{},
-        guarded<Loaded, std::optional<adsdk::AdError>>(
-            engine::Ref<AdsManager>(this),
-            [](AdsManager& m, Loaded ad, std::optional<adsdk::AdError> failure) {
-                if (failure) {
-                    error("Interstitial ad failed to load an ad with error : " + failure->text());
-                    return;
-                }
-                if (!ad) {
-                    error(
-                        "Unexpected error: Interstitial load event fired with null ad and null "
-                        "error.");
-                    return;
-                }
-                info("Interstitial ad loaded with response : " + ad->responseInfo());
+        onFullScreenLoaded<adsdk::InterstitialAd>(
+            *this, "Interstitial ad",
+            "Unexpected error: Interstitial load event fired with null ad and null error.",
+            [](AdsManager& m, const std::shared_ptr<adsdk::InterstitialAd>& ad) {
                 m.interstitial = ad;
                 m.RegisterEventHandlers(*ad);
             }));
 }
 
 void AdsManager::RegisterEventHandlers(adsdk::InterstitialAd& ad) {
-    engine::Ref<AdsManager> self(this);
-    ad.onAdPaid = [](const adsdk::AdValue& value) {
-        engine::log::info(kModule, "Interstitial ad paid {} {}.", value.valueMicros,
-                          value.currencyCode);
-    };
-    ad.onAdImpressionRecorded = [] { info("Interstitial ad recorded an impression."); };
-    ad.onAdClicked = [] { info("Interstitial ad was clicked."); };
-    ad.onAdFullScreenContentOpened = [] { info("Interstitial ad full screen content opened."); };
-    ad.onAdFullScreenContentClosed = guarded<>(self, [](AdsManager& m) {
+    logFullScreenEvents(ad, "Interstitial ad");
+    ad.onAdFullScreenContentClosed = guarded<>(engine::Ref<AdsManager>(this), [](AdsManager& m) {
         info("Interstitial ad full screen content closed.");
         m.LoadInterstitial(m.InterstitialId);
     });
-    ad.onAdFullScreenContentFailed = [](const adsdk::AdError& failure) {
-        error("Interstitial ad failed to open full screen content with error : " + failure.text());
-    };
 }
 
 void AdsManager::ShowInterstitail() {
     ++interstitialsShown;
-    if (loadingScreenRuns()) {
+    if (loadingScreenRuns() || showHeldInterstitial(*this)) {
         return;
     }
-    if (interstitial && interstitial->canShowAd()) {
-        info("Showing interstitial ad.");
-        OpenAppPause = true;
-        interstitial->show();
-        return;
-    }
-    if (video::isInitialized()) {
-        OpenAppPause = true;
-        video::show(_androidAdUnitIdInt, listener_);
-    }
+    ShowVideoNetworkInterstitial();
     error("Interstitial ad is not ready yet.");
 }
 
 void AdsManager::ShowPrimaryInterstitial() {
-    if (loadingScreenRuns()) {
-        return;
-    }
-    if (interstitial && interstitial->canShowAd()) {
-        info("Showing interstitial ad.");
-        OpenAppPause = true;
-        interstitial->show();
+    if (loadingScreenRuns() || showHeldInterstitial(*this)) {
         return;
     }
     error("Interstitial ad is not ready yet.");
@@ -568,29 +588,14 @@ void AdsManager::LogResponseInfo() {
 // App-open ads
 
 void AdsManager::LoadOpenAd() {
-    if (appOpenAd) {
-        info("Destroying app open ad.");
-        appOpenAd->destroy();
-        appOpenAd.reset();
-    }
+    release(appOpenAd, "Destroying app open ad.");
     info("Loading app open ad.");
-    using Loaded = std::shared_ptr<adsdk::AppOpenAd>;
     adsdk::AppOpenAd::load(
         OpenID, adsdk::ScreenOrientation::LandscapeLeft, adsdk::AdRequest{},
-        guarded<Loaded, std::optional<adsdk::AdError>>(
-            engine::Ref<AdsManager>(this),
-            [](AdsManager& m, Loaded ad, std::optional<adsdk::AdError> failure) {
-                if (failure) {
-                    error("App open ad failed to load an ad with error : " + failure->text());
-                    return;
-                }
-                if (!ad) {
-                    error(
-                        "Unexpected error: App open ad load event fired with  null ad and null "
-                        "error.");
-                    return;
-                }
-                info("App open ad loaded with response : " + ad->responseInfo());
+        onFullScreenLoaded<adsdk::AppOpenAd>(
+            *this, "App open ad",
+            "Unexpected error: App open ad load event fired with  null ad and null error.",
+            [](AdsManager& m, const std::shared_ptr<adsdk::AppOpenAd>& ad) {
                 m.appOpenAd = ad;
                 m._expireTime = engine::addSeconds(engine::device().now(), TIMEOUT);
                 m.RegisterOpenAdEventHandlers(*ad);
@@ -599,12 +604,7 @@ void AdsManager::LoadOpenAd() {
 
 void AdsManager::RegisterOpenAdEventHandlers(adsdk::AppOpenAd& ad) {
     engine::Ref<AdsManager> self(this);
-    ad.onAdPaid = [](const adsdk::AdValue& value) {
-        engine::log::info(kModule, "App open ad paid {} {}.", value.valueMicros,
-                          value.currencyCode);
-    };
-    ad.onAdImpressionRecorded = [] { info("App open ad recorded an impression."); };
-    ad.onAdClicked = [] { info("App open ad was clicked."); };
+    logAdEvents(ad, "App open ad");
     ad.onAdFullScreenContentOpened = guarded<>(self, [](AdsManager& m) {
         info("App open ad full screen content opened.");
         m.isShowingAd = true;
@@ -666,52 +666,27 @@ void AdsManager::OnApplicationPause(bool paused) {
 void AdsManager::CreateAndLoadRewardedAd() {
     DestroyAd();
     info("Loading rewarded ad.");
-    using Loaded = std::shared_ptr<adsdk::RewardedAd>;
     adsdk::RewardedAd::load(
         RewardedId, adsdk::AdRequest{},
-        guarded<Loaded, std::optional<adsdk::AdError>>(
-            engine::Ref<AdsManager>(this),
-            [](AdsManager& m, Loaded ad, std::optional<adsdk::AdError> failure) {
-                if (failure) {
-                    error("Rewarded ad failed to load an ad with error : " + failure->text());
-                    return;
-                }
-                if (!ad) {
-                    error(
-                        "Unexpected error: Rewarded load event fired with null ad and null "
-                        "error.");
-                    return;
-                }
-                info("Rewarded ad loaded with response : " + ad->responseInfo());
+        onFullScreenLoaded<adsdk::RewardedAd>(
+            *this, "Rewarded ad",
+            "Unexpected error: Rewarded load event fired with null ad and null error.",
+            [](AdsManager& m, const std::shared_ptr<adsdk::RewardedAd>& ad) {
                 m._rewardedAd = ad;
                 m.RegisterRewardedEventHandlers(*ad);
             }));
 }
 
 void AdsManager::DestroyAd() {
-    if (_rewardedAd) {
-        info("Destroying rewarded ad.");
-        _rewardedAd->destroy();
-        _rewardedAd.reset();
-    }
+    release(_rewardedAd, "Destroying rewarded ad.");
 }
 
 void AdsManager::RegisterRewardedEventHandlers(adsdk::RewardedAd& ad) {
-    engine::Ref<AdsManager> self(this);
-    ad.onAdPaid = [](const adsdk::AdValue& value) {
-        engine::log::info(kModule, "Rewarded ad paid {} {}.", value.valueMicros,
-                          value.currencyCode);
-    };
-    ad.onAdImpressionRecorded = [] { info("Rewarded ad recorded an impression."); };
-    ad.onAdClicked = [] { info("Rewarded ad was clicked."); };
-    ad.onAdFullScreenContentOpened = [] { info("Rewarded ad full screen content opened."); };
-    ad.onAdFullScreenContentClosed = guarded<>(self, [](AdsManager& m) {
+    logFullScreenEvents(ad, "Rewarded ad");
+    ad.onAdFullScreenContentClosed = guarded<>(engine::Ref<AdsManager>(this), [](AdsManager& m) {
         m.CreateAndLoadRewardedAd();
         info("Rewarded ad full screen content closed.");
     });
-    ad.onAdFullScreenContentFailed = [](const adsdk::AdError& failure) {
-        error("Rewarded ad failed to open full screen content with error : " + failure.text());
-    };
 }
 
 void AdsManager::ShowRewardBasedVideo(int val) {
@@ -816,20 +791,10 @@ void AdsManager::BuyRemoveAds(std::function<void(bool removed)> done) {
 void AdsManager::removeAds() {
     hideBanner();
     hidesmartBanner();
-    for (auto* view : {&bannerView, &rectanglebanner}) {
-        if (*view) {
-            (*view)->destroy();
-            view->reset();
-        }
-    }
-    if (interstitial) {
-        interstitial->destroy();
-        interstitial.reset();
-    }
-    if (appOpenAd) {
-        appOpenAd->destroy();
-        appOpenAd.reset();
-    }
+    release(bannerView);
+    release(rectanglebanner);
+    release(interstitial);
+    release(appOpenAd);
     DestroyAd();
 }
 

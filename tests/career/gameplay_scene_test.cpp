@@ -1,8 +1,6 @@
 // The generated "Gameplay" scene: the committed file is the generator's output, it loads
 // without an error, each level starts as its row says, and the command line starts a level
 // directly or refuses a bad one.
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -17,22 +15,17 @@
 #include "platform/ui/minimap.h"
 #include "state/keys.h"
 #include "state/run_values.h"
+#include "support/generated_file.h"
+#include "support/no_error_logged.h"
 #include "tools/gameplay/gameplay_scene.h"
 
 namespace contrail::testing {
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(GameplayScene, TheCommittedFileIsWhatTheGeneratorMakes) {
     const std::filesystem::path assets = engine::app::defaultAssetsDir();
-    auto made = gameplay::sceneText(assets);
-    ASSERT_TRUE(made) << made.error();
-    EXPECT_TRUE(made.value() == readFile(assets / gameplay::kScenePath))
-        << "assets/scenes/Gameplay.json is stale: run build/tools/gameplay/make_gameplay_scene";
+    expectCommittedIsGenerated(gameplay::sceneText(assets), assets, gameplay::kScenePath,
+                               "build/tools/gameplay/make_gameplay_scene");
 }
 
 class GameplayRun : public ::testing::Test {
@@ -42,11 +35,6 @@ class GameplayRun : public ::testing::Test {
         RunValues::levelno = 0;
         RunValues::carno = 0;
         engine::log::setEcho(true);
-    }
-    static void expectNoErrors() {
-        for (const engine::log::Line& line : engine::log::lines()) {
-            EXPECT_NE(line.level, engine::log::Level::Error) << line.module << ": " << line.text;
-        }
     }
 };
 
@@ -64,7 +52,7 @@ TEST_F(GameplayRun, EveryLevelSetsUpItsAircraftAndBriefingWithoutAnError) {
         EXPECT_TRUE(manager->activeplane->activeInHierarchy());
         EXPECT_TRUE(manager->LargeinstructionPanel->activeInHierarchy());
         EXPECT_FALSE(manager->LargeinstructionPanelText->text.empty());
-        expectNoErrors();
+        expectNoErrorLogged();
     }
 }
 
@@ -98,7 +86,7 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     EXPECT_TRUE(manager->pausepanel->activeInHierarchy());
     ASSERT_TRUE(player.tap("Canvas/Pause/Resume").ok());
     EXPECT_FALSE(manager->pausepanel->activeInHierarchy());
-    expectNoErrors();
+    expectNoErrorLogged();
 }
 
 TEST_F(GameplayRun, NextLoadsTheFollowingLevelBehindTheLoadingBar) {
@@ -130,7 +118,7 @@ TEST_F(GameplayRun, NextLoadsTheFollowingLevelBehindTheLoadingBar) {
     EXPECT_EQ(RunValues::levelno, 8);
     EXPECT_EQ(RunValues::carno, 4) << "the seaplane of level 8";
     EXPECT_EQ(Gamemanager::Instance()->leveltext->text, "LEVEL : 8");
-    expectNoErrors();
+    expectNoErrorLogged();
 }
 
 TEST_F(GameplayRun, TheCommandLineStartsALevelOrRefusesABadOne) {

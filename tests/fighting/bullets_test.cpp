@@ -8,7 +8,22 @@
 namespace contrail::testing {
 namespace {
 
-using BulletWorld = FightingWorld;
+class BulletWorld : public FightingWorld {
+  protected:
+    // A bullet that stays after a hit, fired along +z from the origin and moved on to z = 30,
+    // its back-cast ray `magnitude` long: RayShoot then looks back over what lies behind it.
+    Ref<AS_Bullet> bulletAtThirty(float magnitude) {
+        Ref<SceneObject> tmpl = bulletTemplate();
+        tmpl->component<AS_Bullet>()->DestroyWhenHit = false;
+        tmpl->component<AS_Bullet>()->FirstRaylength = 2.0f;
+        runFrames(1);
+        Ref<AS_Bullet> bullet = fire(tmpl, Vec3(0, 0, 0), Vec3(0, 0, 1));
+        runFrames(1);
+        bullet->object().placement().setPosition(Vec3(0, 0, 30));
+        bullet->runningmMagnitude = magnitude;
+        return bullet;
+    }
+};
 
 TEST_F(BulletWorld, AHitOnAnEnemyDamagesAndPaysAndTheNextHitKillsIt) {
     Ref<SceneObject> enemy = addTarget("Tank", "Enemy", Vec3(0, 0, 0), 20.0f);
@@ -33,16 +48,8 @@ TEST_F(BulletWorld, AHitOnAnEnemyDamagesAndPaysAndTheNextHitKillsIt) {
 TEST_F(BulletWorld, AResultBehindTheFiringDirectionIsIgnored) {
     Ref<SceneObject> behind = addTarget("Behind", "Enemy", Vec3(0, 0, -20));
     Ref<SceneObject> ahead = addTarget("Ahead", "Enemy", Vec3(0, 0, 20));
-    Ref<SceneObject> tmpl = bulletTemplate();
-    tmpl->component<AS_Bullet>()->DestroyWhenHit = false;
-    tmpl->component<AS_Bullet>()->FirstRaylength = 2.0f;
-    runFrames(1);
-    Ref<AS_Bullet> bullet = fire(tmpl, Vec3(0, 0, 0), Vec3(0, 0, 1));
-    runFrames(1);
-    bullet->object().placement().setPosition(Vec3(0, 0, 30));
-
     // A back-cast ray long enough to reach past the muzzle meets both boxes.
-    bullet->runningmMagnitude = 60.0f;
+    Ref<AS_Bullet> bullet = bulletAtThirty(60.0f);
     EXPECT_TRUE(bullet->RayShoot(false));
     EXPECT_FLOAT_EQ(behind->component<HealthbarAi>()->currentHealth, 100.0f);
     EXPECT_FLOAT_EQ(ahead->component<HealthbarAi>()->currentHealth, 80.0f);
@@ -51,14 +58,7 @@ TEST_F(BulletWorld, AResultBehindTheFiringDirectionIsIgnored) {
 
 TEST_F(BulletWorld, ABulletHandlesEachColliderOnce) {
     Ref<SceneObject> enemy = addTarget("Tank", "Enemy", Vec3(0, 0, 20));
-    Ref<SceneObject> tmpl = bulletTemplate();
-    tmpl->component<AS_Bullet>()->DestroyWhenHit = false;
-    tmpl->component<AS_Bullet>()->FirstRaylength = 2.0f;
-    runFrames(1);
-    Ref<AS_Bullet> bullet = fire(tmpl, Vec3(0, 0, 0), Vec3(0, 0, 1));
-    runFrames(1);
-    bullet->object().placement().setPosition(Vec3(0, 0, 30));
-    bullet->runningmMagnitude = 25.0f;
+    Ref<AS_Bullet> bullet = bulletAtThirty(25.0f);
 
     EXPECT_TRUE(bullet->RayShoot(false));
     EXPECT_FALSE(bullet->RayShoot(false)) << "the same collider again is skipped";

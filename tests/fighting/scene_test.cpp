@@ -2,8 +2,6 @@
 // sets up from its record without an error, the command line starts a level directly or refuses
 // a bad one, and a mission ends in failure on time-out, when enemy fire empties the player's
 // health, and on a crash into a building.
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -21,6 +19,8 @@
 #include "state/keys.h"
 #include "state/rules.h"
 #include "state/run_values.h"
+#include "support/generated_file.h"
+#include "support/no_error_logged.h"
 #include "tools/gameplay/fighting_scene.h"
 
 namespace contrail::testing {
@@ -29,17 +29,11 @@ namespace {
 using engine::Ref;
 using engine::SceneObject;
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(FightingScene, TheCommittedFileIsWhatTheGeneratorMakes) {
     const std::filesystem::path assets = engine::app::defaultAssetsDir();
-    auto made = gameplay::fightingSceneText(assets);
-    ASSERT_TRUE(made) << made.error();
-    EXPECT_TRUE(made.value() == readFile(assets / gameplay::kFightingScenePath))
-        << "assets/scenes/Gameplay 1.json is stale: run build/tools/gameplay/make_fighting_scene";
+    expectCommittedIsGenerated(gameplay::fightingSceneText(assets), assets,
+                               gameplay::kFightingScenePath,
+                               "build/tools/gameplay/make_fighting_scene");
 }
 
 class FightingRun : public ::testing::Test {
@@ -52,11 +46,6 @@ class FightingRun : public ::testing::Test {
         RunValues::levelno = 0;
         RunValues::carno = 0;
         engine::log::setEcho(true);
-    }
-    static void expectNoErrors() {
-        for (const engine::log::Line& line : engine::log::lines()) {
-            EXPECT_NE(line.level, engine::log::Level::Error) << line.module << ": " << line.text;
-        }
     }
     // Level `number` loaded as the menu leaves it, its briefing closed.
     Ref<FightingManager> start(int number) {
@@ -97,7 +86,7 @@ TEST_F(FightingRun, EveryLevelSetsUpItsAircraftTargetsAndBriefingWithoutAnError)
         }
         EXPECT_EQ(manager->aero.size(), record->aeroplane.size());
         EXPECT_FLOAT_EQ(manager->aeroplaneController->m_MaxEnginePower, row.fightingEnginePower);
-        expectNoErrors();
+        expectNoErrorLogged();
     }
 }
 
@@ -109,7 +98,7 @@ TEST_F(FightingRun, TheTimeRunsOut) {
     EXPECT_EQ(manager->Failtext->text, "Time Out");
     EXPECT_TRUE(manager->failpanel->activeInHierarchy());
     EXPECT_FALSE(manager->completepanel->activeInHierarchy());
-    expectNoErrors();
+    expectNoErrorLogged();
 }
 
 TEST_F(FightingRun, EnemyFireShootsThePlayerDown) {
@@ -128,7 +117,7 @@ TEST_F(FightingRun, EnemyFireShootsThePlayerDown) {
     EXPECT_TRUE(runner.runUntil([&] { return manager->playerDead; }, 30.0));
     runner.runFor(1.5);
     EXPECT_TRUE(manager->failpanel->activeInHierarchy());
-    expectNoErrors();
+    expectNoErrorLogged();
 }
 
 TEST_F(FightingRun, ACrashIntoABuildingFailsTheMission) {

@@ -12,55 +12,68 @@
 namespace contrail::testing {
 namespace {
 
-using engine::app::testing::readFile;
 using engine::app::testing::runContrail;
 using engine::app::testing::TempDir;
 using engine::app::testing::writeFile;
 
+// The main menu's way to the career's level list, and what the list shows of levels 2 and 3.
+constexpr const char* kToTheLevelList =
+    "tap Canvas/Main/Play\n"
+    "tap Canvas/Mode/Career\n"
+    "wait 1.2\n";
+constexpr const char* kPrintLevelLocks =
+    "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Lock\n"
+    "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Current\n"
+    "print-visible Canvas/LevelList/Viewport/Row/Levels/Level3/Lock\n";
+
+// Launches the game headless on the data directory `dir`/data with `script` (kept as `dir`/
+// `name`), at the command line's `clock` when one is given.
+engine::app::testing::Run runScript(const TempDir& dir, const std::string& name,
+                                    const std::string& script, const std::string& clock = "") {
+    const auto file = dir / name;
+    writeFile(file, script);
+    std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string()};
+    if (!clock.empty()) {
+        args.insert(args.end(), {"--clock", clock});
+    }
+    args.insert(args.end(), {"--script", file.string()});
+    return runContrail(args, dir);
+}
+
 TEST(MenuScript, FromTheLoadingScreenToTheHangarAndBackTheNextDay) {
     TempDir dir;
-    const std::string data = (dir / "data").string();
-    const auto first = dir / "first.txt";
-    writeFile(first,
-              "wait 10.6   # 8 s of timed fill, the load, the 1 s hold, the reward's 0.5 s\n"
-              "print-visible Canvas/DailyReward\n"
-              "tap Canvas/DailyReward/Card/Claim\n"
-              "print-key TotalCash\n"
-              "wait 1\n"
-              "tap Canvas/Main/Play\n"
-              "tap Canvas/Mode/Career\n"
-              "wait 1.2\n"
-              "tap Canvas/LevelList/Viewport/Row/Levels/Level1\n"
-              "print-visible Canvas/Hangar/Stats/Select\n"
-              "print-text Canvas/Coins/Balance\n"
-              "print-key Sound\n"
-              "quit\n");
-    auto run = runContrail({"--headless", "--data-dir", data, "--clock", "12/24/2026 12:00:00",
-                            "--script", first.string()},
-                           dir);
+    const std::string first =
+        std::string(
+            "wait 10.6   # 8 s of timed fill, the load, the 1 s hold, the reward's 0.5 s\n"
+            "print-visible Canvas/DailyReward\n"
+            "tap Canvas/DailyReward/Card/Claim\n"
+            "print-key TotalCash\n"
+            "wait 1\n") +
+        kToTheLevelList +
+        "tap Canvas/LevelList/Viewport/Row/Levels/Level1\n"
+        "print-visible Canvas/Hangar/Stats/Select\n"
+        "print-text Canvas/Coins/Balance\n"
+        "print-key Sound\n"
+        "quit\n";
+    auto run = runScript(dir, "first.txt", first, "12/24/2026 12:00:00");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "true\n100\ntrue\n100\n1\n");
 
     // 23 hours later by the command line's clock: no reward; a script's clock an hour on: one.
-    const auto later = dir / "later.txt";
-    writeFile(later, "wait 10.6\nprint-visible Canvas/DailyReward\nquit\n");
-    run = runContrail({"--headless", "--data-dir", data, "--clock", "12/25/2026 11:00:00",
-                       "--script", later.string()},
-                      dir);
+    run = runScript(dir, "later.txt", "wait 10.6\nprint-visible Canvas/DailyReward\nquit\n",
+                    "12/25/2026 11:00:00");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "false\n");
 
-    const auto nextDay = dir / "next.txt";
-    writeFile(nextDay,
-              "clock \"12/25/2026 11:00:00\"\n"
-              "clock-advance 3600\n"
-              "wait 10.6\n"
-              "print-visible Canvas/DailyReward\n"
-              "tap Canvas/DailyReward/Card/Claim\n"
-              "print-key TotalCash\n"
-              "print-key PlayDate\n"
-              "quit\n");
-    run = runContrail({"--headless", "--data-dir", data, "--script", nextDay.string()}, dir);
+    run = runScript(dir, "next.txt",
+                    "clock \"12/25/2026 11:00:00\"\n"
+                    "clock-advance 3600\n"
+                    "wait 10.6\n"
+                    "print-visible Canvas/DailyReward\n"
+                    "tap Canvas/DailyReward/Card/Claim\n"
+                    "print-key TotalCash\n"
+                    "print-key PlayDate\n"
+                    "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "true\n300\n12/25/2026 12:00:00\n");
 }
@@ -76,50 +89,38 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 TEST(MenuScript, CareerLevelOneFromTheLoadingScreenHomeAndAfterARestart) {
     TempDir dir;
-    const std::string data = (dir / "data").string();
-    const auto play = dir / "play.txt";
     // Full throttle and hands off: the trainer lifts off by itself and its gentle climb meets
     // the destination's gate at 150..350 m. The ads are on and their full-screen ones close by
     // themselves; the rectangle banner is kept away, because it would take the tap on the
     // complete panel's "home", which lies under it.
-    writeFile(play,
-              "ad consent not-required\n"
-              "ad fill all fill\n"
-              "ad fill rect-banner no-fill\n"
-              "ad countdown 1\n"
-              "wait 10.6\n"
-              "tap Canvas/DailyReward/Card/Claim\n"
-              "wait 1\n"
-              "tap Canvas/Main/Play\n"
-              "tap Canvas/Mode/Career\n"
-              "wait 1.2\n"
-              "tap Canvas/LevelList/Viewport/Row/Levels/Level1\n"
-              "tap Canvas/Hangar/Stats/Select\n"
-              "wait-text Canvas/Briefing/Fly/Label \"FLY\" 20\n"
-              "wait 1\n"
-              "tap Canvas/Briefing/Fly\n"
-              "wait 0.5\n"
-              "drag Canvas/HUD/Throttle 0 300\n"
-              "wait-key freelevels 1 120   # the level is won\n"
-              "wait 3                      # the interstitial after it closes\n"
-              "print-visible Canvas/Complete\n"
-              "print-text Canvas/Complete/Total\n"
-              "print-key TotalCash\n"
-              "tap Canvas/Complete/Home\n"
-              "wait 5\n"
-              "print-visible Canvas/Main\n"
-              "print-visible AdNetwork/Banner\n"
-              "print-text Canvas/Coins/Balance\n"
-              "tap Canvas/Main/Play\n"
-              "tap Canvas/Mode/Career\n"
-              "wait 1.2\n"
-              "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Lock\n"
-              "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Current\n"
-              "print-visible Canvas/LevelList/Viewport/Row/Levels/Level3/Lock\n"
-              "quit\n");
-    auto run = runContrail({"--headless", "--data-dir", data, "--clock", "12/24/2026 12:00:00",
-                            "--script", play.string()},
-                           dir);
+    const std::string play = std::string(
+                                 "ad consent not-required\n"
+                                 "ad fill all fill\n"
+                                 "ad fill rect-banner no-fill\n"
+                                 "ad countdown 1\n"
+                                 "wait 10.6\n"
+                                 "tap Canvas/DailyReward/Card/Claim\n"
+                                 "wait 1\n") +
+                             kToTheLevelList +
+                             "tap Canvas/LevelList/Viewport/Row/Levels/Level1\n"
+                             "tap Canvas/Hangar/Stats/Select\n"
+                             "wait-text Canvas/Briefing/Fly/Label \"FLY\" 20\n"
+                             "wait 1\n"
+                             "tap Canvas/Briefing/Fly\n"
+                             "wait 0.5\n"
+                             "drag Canvas/HUD/Throttle 0 300\n"
+                             "wait-key freelevels 1 120   # the level is won\n"
+                             "wait 3                      # the interstitial after it closes\n"
+                             "print-visible Canvas/Complete\n"
+                             "print-text Canvas/Complete/Total\n"
+                             "print-key TotalCash\n"
+                             "tap Canvas/Complete/Home\n"
+                             "wait 5\n"
+                             "print-visible Canvas/Main\n"
+                             "print-visible AdNetwork/Banner\n"
+                             "print-text Canvas/Coins/Balance\n" +
+                             kToTheLevelList + kPrintLevelLocks + "quit\n";
+    auto run = runScript(dir, "play.txt", play, "12/24/2026 12:00:00");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> seen = linesOf(run.out);
     ASSERT_EQ(seen.size(), 9u) << run.out;
@@ -135,21 +136,12 @@ TEST(MenuScript, CareerLevelOneFromTheLoadingScreenHomeAndAfterARestart) {
     EXPECT_EQ(seen[8], "true") << "level 3 stays locked";
 
     // The next launch, an hour later: no daily reward due, the same balance and levels.
-    const auto again = dir / "again.txt";
-    writeFile(again,
-              "wait 10.6\n"
-              "print-visible Canvas/DailyReward\n"
-              "print-text Canvas/Coins/Balance\n"
-              "tap Canvas/Main/Play\n"
-              "tap Canvas/Mode/Career\n"
-              "wait 1.2\n"
-              "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Lock\n"
-              "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Current\n"
-              "print-visible Canvas/LevelList/Viewport/Row/Levels/Level3/Lock\n"
-              "quit\n");
-    run = runContrail({"--headless", "--data-dir", data, "--clock", "12/24/2026 13:00:00",
-                       "--script", again.string()},
-                      dir);
+    run = runScript(dir, "again.txt",
+                    std::string("wait 10.6\n"
+                                "print-visible Canvas/DailyReward\n"
+                                "print-text Canvas/Coins/Balance\n") +
+                        kToTheLevelList + kPrintLevelLocks + "quit\n",
+                    "12/24/2026 13:00:00");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "false\n" + seen[2] + "\nfalse\ntrue\ntrue\n");
 }

@@ -1,35 +1,19 @@
 // A writer killed mid-write loses no key it had finished writing: each write goes to a key of
 // its own (and a text beside it), so a lost write cannot hide behind a later one.
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/store/killed_writer.h"
 #include "platform/store/store.h"
 #include "platform/store/temp_dir.h"
 
 namespace engine {
 namespace {
-
-std::optional<std::int32_t> readNumber(int fd) {
-    std::int32_t value = 0;
-    auto* bytes = reinterpret_cast<char*>(&value);
-    std::size_t got = 0;
-    while (got < sizeof value) {
-        const ssize_t n = read(fd, bytes + got, sizeof value - got);
-        if (n <= 0) {
-            return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return value;
-}
 
 std::string keyFor(std::int32_t n) {
     return "level" + std::to_string(n);
@@ -58,29 +42,9 @@ TEST(StoreCrash, KilledWriterKeepsEveryReportedKeyOfMany) {
     std::vector<std::int32_t> inFlight;  // the pair each kill may have cut, left unchecked
     for (int reportsBeforeKill : {3, 300, 2000}) {
         SCOPED_TRACE(reportsBeforeKill);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            writeKeys(file, first, fds[1]);
-        }
-        close(fds[1]);
         std::int32_t last = first - 1;
-        for (int i = 0; i < reportsBeforeKill; ++i) {
-            auto n = readNumber(fds[0]);
-            ASSERT_TRUE(n.has_value()) << "the writer stopped early";
-            last = *n;
-        }
-        kill(child, SIGKILL);
-        while (auto n = readNumber(fds[0])) {
-            last = *n;
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        ASSERT_NO_FATAL_FAILURE(testing::killWriterAfter(
+            reportsBeforeKill, [&](int out) { writeKeys(file, first, out); }, last));
 
         auto store = Store::open(file);
         ASSERT_TRUE(store.ok()) << store.error();

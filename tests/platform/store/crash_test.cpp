@@ -1,33 +1,15 @@
 // A writer killed mid-write must lose no value it had finished writing.
-#include <csignal>
 #include <cstdint>
-#include <cstring>
-#include <optional>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/store/killed_writer.h"
 #include "platform/store/store.h"
 #include "platform/store/temp_dir.h"
 
 namespace engine {
 namespace {
-
-// Reads one whole value from the pipe; empty at end of file.
-std::optional<std::int32_t> readValue(int fd) {
-    std::int32_t value = 0;
-    auto* bytes = reinterpret_cast<char*>(&value);
-    std::size_t got = 0;
-    while (got < sizeof value) {
-        ssize_t n = read(fd, bytes + got, sizeof value - got);
-        if (n <= 0) {
-            return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return value;
-}
 
 // Child: writes first, first + 1, ... to "counter" and reports each value once setInt returned.
 [[noreturn]] void writeForever(const std::filesystem::path& file, std::int32_t first, int out) {
@@ -51,31 +33,10 @@ TEST(StoreCrash, KilledWriterKeepsEveryReportedValue) {
     // so each round also recovers the journal the previous kill left behind.
     for (int reportsBeforeKill : {1, 37, 1500, 12000}) {
         SCOPED_TRACE(reportsBeforeKill);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            writeForever(file, first, fds[1]);
-        }
-        close(fds[1]);
-
+        // Values already in the pipe at the kill were committed before it: they count too.
         std::int32_t lastReported = first - 1;
-        for (int i = 0; i < reportsBeforeKill; ++i) {
-            auto value = readValue(fds[0]);
-            ASSERT_TRUE(value.has_value()) << "the writer stopped early";
-            lastReported = *value;
-        }
-        kill(child, SIGKILL);
-        // Values already in the pipe were committed before the kill: they count too.
-        while (auto value = readValue(fds[0])) {
-            lastReported = *value;
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        ASSERT_NO_FATAL_FAILURE(testing::killWriterAfter(
+            reportsBeforeKill, [&](int out) { writeForever(file, first, out); }, lastReported));
 
         auto store = Store::open(file);
         ASSERT_TRUE(store.ok()) << store.error();
