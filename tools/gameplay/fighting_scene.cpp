@@ -469,10 +469,11 @@ Json weaponsHud(const std::vector<std::string>& roots) {
                                                                 image("#ffd860", "ui/circle")}))));
     parts.push_back(object("Minimap", Json::array({box(0, 1, 110, -290, 170, 170),
                                                    component("Minimap", {{"range", 2500}})})));
-    parts.push_back(textObject("Remaining", box(0, 1, 170, -118, 260, 44), "", 32));
+    // Beside the mission panel (level, time, distance), below the speed readout.
+    parts.push_back(textObject("Remaining", box(0, 1, 410, -122, 260, 40), "", 32));
     parts.push_back(
-        object("HealthFrame", Json::array({box(0, 1, 170, -156, 264, 26), image("#00000080")})));
-    parts.push_back(object("Health", Json::array({box(0, 1, 170, -156, 260, 22),
+        object("HealthFrame", Json::array({box(0, 1, 410, -160, 264, 26), image("#00000080")})));
+    parts.push_back(object("Health", Json::array({box(0, 1, 410, -160, 260, 22),
                                                   component("Image", {{"color", "#40d040e0"},
                                                                       {"sprite", "ui/panel"},
                                                                       {"receivesPointer", false},
