@@ -36,8 +36,7 @@ void HealthbarAi::HealthCount(int val) {
 }
 
 std::optional<engine::ui::Rect> HealthbarAi::worldBarRect() const {
-    if (barHeight <= 0.0f || currentHealth >= maxHealth || currentHealth <= 0.0f ||
-        !object().activeInHierarchy()) {
+    if (barHeight <= 0.0f || currentHealth >= maxHealth || !object().activeInHierarchy()) {
         return std::nullopt;
     }
     const float k = referencePixels();
@@ -64,8 +63,11 @@ void HealthbarAi::onInterfacePass() {
     const engine::Color fill = fraction > 0.5f    ? engine::Color(0.3f, 0.9f, 0.3f, 0.95f)
                                : fraction > 0.25f ? engine::Color(1.0f, 0.75f, 0.2f, 0.95f)
                                                   : engine::Color(1.0f, 0.25f, 0.2f, 0.95f);
-    engine::ui::setDrawTint(fill);
-    engine::ui::drawTexture({bar->x, bar->y, bar->width * fraction, bar->height}, "ui/panel");
+    // At 0 the target still stands until the next hit: an empty frame says one more will do.
+    if (fraction > 0.0f) {
+        engine::ui::setDrawTint(fill);
+        engine::ui::drawTexture({bar->x, bar->y, bar->width * fraction, bar->height}, "ui/panel");
+    }
     engine::ui::setDrawTint({1.0f, 1.0f, 1.0f, 1.0f});
 }
 

@@ -39,7 +39,7 @@ class HealthbarAi : public engine::Behaviour {
     engine::Vec2 barSize{64.0f, 9.0f};
 
     /// The floating bar's full rectangle in pixels this frame; empty when it is not drawn
-    /// (no bar, full or no health, off screen or behind the camera).
+    /// (no bar, full health, off screen or behind the camera). At 0 health only the frame shows.
     std::optional<engine::ui::Rect> worldBarRect() const;
 
   protected:

@@ -1,6 +1,6 @@
 // Marks drawn over the world: a hurt target's health bar floats above it, at the same screen
-// size at any range, and is hidden when full, dead, behind the camera or off screen; the lock
-// marker keeps its screen size far away.
+// size at any range, and is hidden when full, behind the camera or off screen; the lock marker
+// keeps its screen size far away.
 
 #include "fighting/screen_marker.h"
 #include "fighting_fixture.h"
@@ -65,7 +65,6 @@ TEST_F(MarkersWorld, TheHealthBarHidesWhenItHasNothingToShow) {
     };
     const Case cases[] = {
         {"full health", {0, 0, 100}, 0, 5},
-        {"no health left", {0, 0, 100}, 100, 5},
         {"behind the camera", {0, 0, -100}, 20, 5},
         {"off the side of the screen", {400, 0, 100}, 20, 5},
         {"no bar asked for (the player's is on the HUD)", {0, 0, 100}, 20, 0},
@@ -81,6 +80,16 @@ TEST_F(MarkersWorld, TheHealthBarHidesWhenItHasNothingToShow) {
         world.destroy(*target);
         runFrames(1);
     }
+}
+
+TEST_F(MarkersWorld, ATargetAtNoHealthShowsAnEmptyFrameUntilItGoes) {
+    // The health reaches 0 with one hit; the target goes only with the next.
+    Ref<SceneObject> target = addTarget("Balloon", "Enemy", Vec3(0, 0, 100), 20.0f);
+    Ref<HealthbarAi> health = target->component<HealthbarAi>();
+    health->barHeight = 5.0f;
+    runFrames(1);
+    health->HealthCount(20);
+    EXPECT_EQ(drawn("ui/panel").size(), 1u) << "the frame without a fill";
 }
 
 TEST_F(MarkersWorld, TheLockMarkerKeepsItsScreenSizeAtAnyRange) {
