@@ -7,6 +7,7 @@
 
 #include "fighting/combat.h"
 #include "fighting/fighting_manager.h"
+#include "fighting/gun.h"
 #include "fighting/health.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -273,6 +274,10 @@ void AS_Bullet::applyTagRule(const engine::physics::RaycastHit& hit) {
         engine::log::error(kModule, "{} is tagged \"{}\" but has no HealthbarAi; the hit is lost",
                            struck.path(), tag);
         return;
+    }
+    if (shooter &&
+        (tag == combat::kEnemyTag || tag == combat::kTruckTag || tag == combat::kBuildingTag)) {
+        shooter->confirmHit();
     }
     const bool alive = health && health->currentHealth > 0.0f;
     auto recount = [&] {

@@ -20,6 +20,7 @@ struct RaycastHit;
 namespace contrail {
 
 class AS_Bullet;
+class Gun;
 
 /// Sparks and a sound where a bullet strikes the object that carries it.
 class BulletHitEffect : public engine::Behaviour {
@@ -108,6 +109,9 @@ class AS_Bullet : public engine::Behaviour {
     bool firsttime = false;
     bool randamValue = false;
     int ran = 0;
+    /// The gun that fired it, told of each hit on a target so its crosshair can show it; empty
+    /// for enemy bullets.
+    engine::Ref<Gun> shooter;
 
   protected:
     void onFirstFrame() override;

@@ -7,6 +7,7 @@
 #include "fighting/gun.h"
 #include "fighting/health.h"
 #include "fighting/missiles.h"
+#include "fighting/screen_marker.h"
 #include "flight/flight.h"
 
 namespace contrail {
@@ -22,6 +23,7 @@ void registerFightingComponents() {
     registry.add<BulletHitEffect>("BulletHitEffect");
     registry.add<FireAi>("FireAi");
     registry.add<HealthbarAi>("HealthbarAi");
+    registry.add<ScreenMarker>("ScreenMarker");
     registry.add<SelfDestroy>("SelfDestroy");
     registry.add<BallControl>("BallControl");
     registry.add<combat::TimedRemoval>("TimedRemoval");

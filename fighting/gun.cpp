@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "fighting/bullet.h"
 #include "fighting/combat.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr float kMuzzleFlashSeconds = 0.5f;
 // Devices with this much memory or less make no muzzle flashes.
 constexpr int kFlashMemoryMb = 2048;
+// How long the crosshair shows a hit: long enough to see at a glance, short enough that a
+// burst of hits flickers.
+constexpr float kHitMarkSeconds = 0.2f;
 
 }  // namespace
 
@@ -86,6 +90,11 @@ void Gun::onFirstFrame() {
 
 void Gun::onFrameTick() {
     UpdateGun();
+    hitMarkLeft_ = std::max(0.0f, hitMarkLeft_ - engine::world().time().delta());
+}
+
+void Gun::confirmHit() {
+    hitMarkLeft_ = kHitMarkSeconds;
 }
 
 void Gun::DownBtnPress() {
@@ -142,6 +151,9 @@ void Gun::fireBarrel(const engine::Ref<engine::SceneObject>& fireOut, const engi
     const engine::Vec3 at = fireOut ? fireOut->placement().position() : placement().position();
     engine::Ref<engine::SceneObject> bullet =
         engine::world().instantiate(*Bullets, at, engine::lookRotation(glm::normalize(aim)));
+    if (auto shot = bullet->component<AS_Bullet>()) {
+        shot->shooter = engine::Ref<Gun>(this);
+    }
     engine::world().destroy(*bullet, LifeTimeBullet);
     // The flash condition names the first muzzle for both barrels, as the gun always had it.
     if (showVFX && MuzzleFX && MuzzlePoint && muzzle) {
@@ -252,8 +264,11 @@ void Gun::onInterfacePass() {
         engine::ui::drawLabel({W / 2 - 0.2f * w + 30, H / 2 - 0.2f * h, 200, 30},
                               fmt::format("H {} : V {}", Offset.x, Offset.y));
     } else if (!CrosshairImg.empty()) {
-        engine::ui::setDrawTint({1.0f, 1.0f, 1.0f, 0.8f});
-        engine::ui::drawTexture({W / 2 - w / 2, H / 2 - h / 2, w, h}, CrosshairImg);
+        // A hit turns the crosshair red and a little larger.
+        const float k = showingHit() ? 1.25f : 1.0f;
+        engine::ui::setDrawTint(showingHit() ? engine::Color(1.0f, 0.3f, 0.2f, 1.0f)
+                                             : engine::Color(1.0f, 1.0f, 1.0f, 0.8f));
+        engine::ui::drawTexture({W / 2 - k * w / 2, H / 2 - k * h / 2, k * w, k * h}, CrosshairImg);
         engine::ui::setDrawTint({1.0f, 1.0f, 1.0f, 1.0f});
     }
 }

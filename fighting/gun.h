@@ -36,6 +36,10 @@ class Gun : public engine::Behaviour {
     /// starts nothing more.
     void DownBtnPress();
     void UpBtnPress();
+    /// One of its bullets struck a target: the crosshair flashes for a moment.
+    void confirmHit();
+    /// Whether the crosshair is showing a hit now.
+    bool showingHit() const { return hitMarkLeft_ > 0.0f; }
 
     /// @name Overridable operations
     /// Each frame tick: cool-down, chambering, reload of an empty clip, zoom easing, pitch.
@@ -99,6 +103,7 @@ class Gun : public engine::Behaviour {
     void fireBarrel(const engine::Ref<engine::SceneObject>& fireOut, const engine::Vec3& aim,
                     const engine::Ref<engine::SceneObject>& muzzle);
     float stateTime_ = 0.0f;
+    float hitMarkLeft_ = 0.0f;
 };
 
 /// The forward direction plus an offset and a random spread, both in thousandths; r1, r2, r3

@@ -139,5 +139,29 @@ TEST_F(GunWorld, CrosshairIsDrawnCentredAndZoomedOverflowsTheScreen) {
     EXPECT_TRUE(engine::ui::drawCommands().empty());
 }
 
+TEST_F(GunWorld, AHitOnATargetFlashesTheCrosshairForAMoment) {
+    engine::device().setScreenSize({1280, 720});
+    engine::ui::setTextureSize("hud/crosshair", {64, 64});
+    addTarget("Balloon", "Enemy", Vec3(0, 0, 40), 60.0f, Vec3(20.0f));
+    runFrames(1);
+    gun->Shoot();
+    runFrames(3);
+    ASSERT_TRUE(gun->showingHit());
+    const engine::ui::DrawCommand hit = engine::ui::drawCommands()[0];
+    EXPECT_GT(hit.tint.x, hit.tint.y) << "red";
+    EXPECT_GT(hit.rect.width, 64.0f) << "and larger";
+    runSeconds(0.3f);
+    EXPECT_FALSE(gun->showingHit());
+    EXPECT_FLOAT_EQ(engine::ui::drawCommands()[0].rect.width, 64.0f);
+
+    // A shot that strikes nothing it counts as a target shows nothing.
+    addTarget("Parked car", "Cars", Vec3(0, 0, -40), std::nullopt, Vec3(20.0f));
+    camera->object().placement().setEulerAngles(Vec3(0, 180, 0));
+    runFrames(1);
+    gun->Shoot();
+    runFrames(3);
+    EXPECT_FALSE(gun->showingHit());
+}
+
 }  // namespace
 }  // namespace contrail::testing

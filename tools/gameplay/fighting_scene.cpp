@@ -184,8 +184,9 @@ Json sparks() {
     return component("BulletHitEffect", {{"sparks", {{"template", "fighting/sparks"}}}});
 }
 
-Json health(int full, bool wreck = false) {
-    Json fields = {{"maxHealth", full}};
+// `above`: metres over the target's origin where its bar floats once it is hurt.
+Json health(int full, float above, bool wreck = false) {
+    Json fields = {{"maxHealth", full}, {"barHeight", above}};
     if (wreck) {
         fields["destroyedObject"] = {{"template", "fighting/truck_wreck"}};
     }
@@ -198,7 +199,7 @@ Json gunner(const std::string& name, const std::string& path, int full) {
         Json::array(
             {component("MeshRenderer", {{"mesh", "weapons/gun_base"}}),
              component("BoxCollider", {{"center", vec(0, 1.5f, 0)}, {"size", vec(6, 3, 6)}}),
-             health(full), sparks(),
+             health(full, 5.0f), sparks(),
              component("FireAi", {{"Bullets", {{"template", "fighting/enemy_bullet"}}},
                                   {"SemiAuto", true},
                                   {"FireOut", path + "/Aim"},
@@ -227,7 +228,7 @@ Json truck(const std::string& name, int full) {
         {component("MeshRenderer", {{"mesh", "vehicles/truck"}}),
          component("BoxCollider", {{"center", vec(0, 1.5f, 0)}, {"size", vec(3, 3, 8)}})});
     if (full > 0) {
-        components.push_back(health(full, true));
+        components.push_back(health(full, 5.0f, true));
     }
     components.push_back(sparks());
     Json o = object(name, std::move(components));
@@ -239,7 +240,7 @@ Json tank(const std::string& name, int full) {
     Json o = object(name, Json::array({component("MeshRenderer", {{"mesh", "targets/fuel_tank"}}),
                                        component("BoxCollider", {{"center", vec(0, 3.1f, 0)},
                                                                  {"size", vec(9, 6.2f, 9)}}),
-                                       health(full), sparks()}));
+                                       health(full, 8.5f), sparks()}));
     o["tag"] = "Enemy";
     return o;
 }
@@ -247,7 +248,7 @@ Json tank(const std::string& name, int full) {
 Json balloon(const std::string& name, int full) {
     Json o = object(name, Json::array({component("MeshRenderer", {{"mesh", "targets/balloon"}}),
                                        component("BoxCollider", {{"size", vec(6.4f, 7.6f, 9.2f)}}),
-                                       health(full), sparks()}));
+                                       health(full, 5.5f), sparks()}));
     o["tag"] = "Enemy";
     return o;
 }
@@ -468,10 +469,11 @@ Json weaponsHud(const std::vector<std::string>& roots) {
                                                                 image("#ffd860", "ui/circle")}))));
     parts.push_back(object("Minimap", Json::array({box(0, 1, 110, -290, 170, 170),
                                                    component("Minimap", {{"range", 2500}})})));
-    parts.push_back(textObject("Remaining", box(0, 1, 170, -118, 260, 44), "", 32));
+    // Beside the mission panel (level, time, distance), below the speed readout.
+    parts.push_back(textObject("Remaining", box(0, 1, 410, -122, 260, 40), "", 32));
     parts.push_back(
-        object("HealthFrame", Json::array({box(0, 1, 170, -156, 264, 26), image("#00000080")})));
-    parts.push_back(object("Health", Json::array({box(0, 1, 170, -156, 260, 22),
+        object("HealthFrame", Json::array({box(0, 1, 410, -160, 264, 26), image("#00000080")})));
+    parts.push_back(object("Health", Json::array({box(0, 1, 410, -160, 260, 22),
                                                   component("Image", {{"color", "#40d040e0"},
                                                                       {"sprite", "ui/panel"},
                                                                       {"receivesPointer", false},
