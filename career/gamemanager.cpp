@@ -27,9 +27,6 @@ namespace {
 
 constexpr std::string_view kModule = "Gamemanager";
 
-constexpr float kPausedTimeScale = 0.0001f;
-// Music plays at the stored "MusicPlay" minus this: 0.2 when on, below zero (silent) when off.
-constexpr float kMusicOffset = 0.8f;
 // The engine powers the missions name are in units of the flight model's default maximum power;
 // an aircraft tuned stronger scales them by its own power over that default, so a lesson's
 // reduced power and the gear's extra power keep their meaning for every aircraft.
@@ -40,7 +37,6 @@ constexpr float kPowerStep = 10.0f;
 constexpr float kReturnPower = 18.0f;
 // The plane whose gear leaves the engine power alone.
 constexpr int kGearNeutralPlane = 3;
-constexpr float kBriefingCharacterSeconds = 0.1f;
 
 constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
 constexpr std::string_view kFollowHand = "Follow the hand gesture";
@@ -70,20 +66,20 @@ void showChild(const engine::Ref<engine::SceneObject>& object, std::size_t index
 void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
     using G = Gamemanager;
     type.inherit<MissionManager>()
-        .field("hod", &G::hod)
-        .field("pausepanel", &G::pausepanel)
-        .field("completepanel", &G::completepanel)
-        .field("failpanel", &G::failpanel)
-        .field("loadingpanel", &G::loadingpanel)
-        .field("finalPanel", &G::finalPanel)
+        .field("hod", asMember<G>(&G::hod))
+        .field("pausepanel", asMember<G>(&G::pausepanel))
+        .field("completepanel", asMember<G>(&G::completepanel))
+        .field("failpanel", asMember<G>(&G::failpanel))
+        .field("loadingpanel", asMember<G>(&G::loadingpanel))
+        .field("finalPanel", asMember<G>(&G::finalPanel))
         .field("preCompletePanel", &G::preCompletePanel)
-        .field("rewardPanel", &G::rewardPanel)
+        .field("rewardPanel", asMember<G>(&G::rewardPanel))
         .field("tutorialPanel", &G::tutorialPanel)
         .field("levels", &G::levels)
-        .field("SmallinstructionPanel", &G::SmallinstructionPanel)
-        .field("smallinstructiontext", &G::smallinstructiontext)
+        .field("SmallinstructionPanel", asMember<G>(&G::SmallinstructionPanel))
+        .field("smallinstructiontext", asMember<G>(&G::smallinstructiontext))
         .field("LargeinstructionPanel", &G::LargeinstructionPanel)
-        .field("LargeinstructionPanelText", &G::LargeinstructionPanelText)
+        .field("LargeinstructionPanelText", asMember<G>(&G::LargeinstructionPanelText))
         .field("EngineStartBtn", &G::EngineStartBtn)
         .field("speedslider", &G::speedslider)
         .field("speedbtn", &G::speedbtn)
@@ -112,22 +108,22 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("levelBonusText", &G::levelBonusText)
         .field("totalBonusText", &G::totalBonusText)
         .field("joyText", &G::joyText)
-        .field("fillBar", &G::fillBar)
+        .field("fillBar", asMember<G>(&G::fillBar))
         .field("CheckpointParticle", &G::CheckpointParticle)
         .field("rewardBtn", &G::rewardBtn)
         .field("handAnim", &G::handAnim)
         .field("handAnim2", &G::handAnim2)
-        .field("musicon", &G::musicon)
-        .field("musicoff", &G::musicoff)
-        .field("audio", &G::audio)
+        .field("musicon", asMember<G>(&G::musicon))
+        .field("musicoff", asMember<G>(&G::musicoff))
+        .field("audio", asMember<G>(&G::audio))
         .field("Blast", &G::Blast)
         .field("impact", &G::impact)
         .field("clappinsound", &G::clappinsound)
         .field("gearsound", &G::gearsound)
-        .field("buttonSound", &G::buttonSound)
+        .field("buttonSound", asMember<G>(&G::buttonSound))
         .field("version", &G::version)
         .field("airStartSpeed", &G::airStartSpeed)
-        .field("audioSource", &G::audioSource)
+        .field("audioSource", asMember<G>(&G::audioSource))
         .field("aeroplaneController", &G::aeroplaneController)
         .field("once", &G::once)
         .field("time", &G::time)
@@ -168,8 +164,10 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .method("ShowRewardedVideo", &G::ShowRewardedVideo)
         .method("CoinsDoubled", &G::CoinsDoubled)
         .method("DoubleCoinsClose", &G::DoubleCoinsClose)
-        .method("canvasbtn", &G::canvasbtn);
+        .method("canvasbtn", asMember<G>(&G::canvasbtn));
 }
+
+Gamemanager::Gamemanager() : MissionFlow(kModule, "Gameplay") {}
 
 engine::Ref<Gamemanager> Gamemanager::Instance() {
     engine::Ref<MissionManager> found = missionManager(MissionRole::Career);
@@ -192,14 +190,7 @@ std::string Gamemanager::careerKey(std::string_view prefix) const {
 void Gamemanager::onFirstFrame() {
     engine::time().setScale(1.0f);
 
-    audioSource = object().component<engine::audio::AudioSource>();
-    const std::int32_t music = state::get(state::keys::MusicPlay);
-    setMusicVolume(static_cast<float>(music) - kMusicOffset);
-    musicoff->setActive(music != 1);
-    musicon->setActive(music == 1);
-    if (state::get(state::keys::Sound) == 0) {
-        engine::audio::setPaused(true);
-    }
+    startMusic();
 
     const int number = RunValues::levelno;
     leveltext->text = fmt::format("LEVEL : {}", number);
@@ -278,21 +269,6 @@ void Gamemanager::freezeAircraft(bool frozen) {
 // The flight
 // ---------------------------------------------------------------------------------------------
 
-void Gamemanager::click() {
-    audio->playOneShot(buttonSound);
-}
-
-void Gamemanager::setMusicVolume(float volume) {
-    audioSource->volume = volume;
-}
-
-void Gamemanager::engineSound(bool on) {
-    // An aircraft without engine sound (a test model) has nothing to pause.
-    if (engine::Ref<AeroplaneAudio> sound = activeplane->component<AeroplaneAudio>()) {
-        on ? sound->play_Sound() : sound->stop_Sound();
-    }
-}
-
 void Gamemanager::userCall() {
     click();
     hod->show();
@@ -359,28 +335,6 @@ void Gamemanager::Level7waitingcall() {
     InstructionFun(kBackToBase, true);
     aeroplaneController->m_MaxEnginePower = kReturnPower * powerUnit_;
     level7ProtocolPlane->hide();
-}
-
-void Gamemanager::InstructionFun(std::string_view text, bool close) {
-    smallinstructiontext->text = std::string(text);
-    SmallinstructionPanel->show();
-    if (close) {
-        callLater("offsmallinstruction", 5.0f, [this] { offsmallinstruction(); });
-    }
-}
-
-void Gamemanager::offsmallinstruction() {
-    cancelCall("offsmallinstruction");
-    smallinstructiontext->text.clear();
-    SmallinstructionPanel->hide();
-}
-
-engine::Routine Gamemanager::TypeSentence(std::string sentence) {
-    engine::Wait perCharacter{kBriefingCharacterSeconds};
-    for (char letter : sentence) {
-        LargeinstructionPanelText->text.push_back(letter);
-        co_await perCharacter;
-    }
 }
 
 void Gamemanager::Engine() {
@@ -499,22 +453,6 @@ void Gamemanager::Wait43sec() {
     blackscreen->hide();
 }
 
-void Gamemanager::musicOn() {
-    state::set(state::keys::MusicPlay, 1);
-    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-    click();
-    musicoff->hide();
-    musicon->show();
-}
-
-void Gamemanager::musicOff() {
-    state::set(state::keys::MusicPlay, 0);
-    click();
-    setMusicVolume(0.0f);
-    musicon->hide();
-    musicoff->show();
-}
-
 void Gamemanager::onFrameTick() {
     if (once) {
         time += engine::time().delta();
@@ -628,25 +566,6 @@ void Gamemanager::LevelComplete() {
     engine::sendEvent("level_complete", {{careerKey("career_v"), number}});
 }
 
-void Gamemanager::showAds() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-        ads->showsmartBanner();
-        ads->ShowInterstitail();
-    }
-}
-
-void Gamemanager::hideBannerUnlessAdsRemoved() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-        ads->hidesmartBanner();
-    }
-}
-
 void Gamemanager::ShowRewardedVideo() {
     if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
         ads->ShowRewardBasedVideo(2);
@@ -697,77 +616,6 @@ void Gamemanager::LevelFailed() {
     failpanel->show();
     showAds();
     engine::sendEvent("level_fail", {{careerKey("career_v"), RunValues::levelno}});
-}
-
-void Gamemanager::resetPanels() {
-    engine::time().setScale(1.0f);
-    click();
-    pausepanel->hide();
-    completepanel->hide();
-    failpanel->hide();
-}
-
-void Gamemanager::canvasbtn(std::string btn) {
-    if (btn == "pause") {
-        engine::time().setScale(kPausedTimeScale);
-        engineSound(false);
-        setMusicVolume(0.0f);
-        click();
-        hod->hide();
-        pausepanel->show();
-        showAds();
-    } else if (btn == "resume") {
-        engine::time().setScale(1.0f);
-        click();
-        engineSound(true);
-        setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-        pausepanel->hide();
-        hod->show();
-        hideBannerUnlessAdsRemoved();
-    } else if (btn == "home") {
-        resetPanels();
-        loadingpanel->show();
-        finalPanel->hide();
-        startRoutine(LoadingScene("Mainmenu"));
-        hideBannerUnlessAdsRemoved();
-    } else if (btn == "restart" || btn == "replay") {
-        resetPanels();
-        reloadScene();
-        if (btn == "restart") {
-            hideBannerUnlessAdsRemoved();
-        } else if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-            ads->hidesmartBanner();
-        }
-    } else if (btn == "next") {
-        engine::time().setScale(1.0f);
-        click();
-        completepanel->hide();
-        if (RunValues::levelno < levels::kLevelCount) {
-            RunValues::levelno += 1;
-            loadingpanel->show();
-            startRoutine(LoadingScene("Gameplay"));
-        } else {
-            finalPanel->show();
-        }
-        hideBannerUnlessAdsRemoved();
-    } else if (btn == "reward") {
-        click();
-        rewardPanel->show();
-    }
-}
-
-void Gamemanager::reloadScene() {
-    if (auto loaded = engine::world().loadScene(engine::world().sceneName()); !loaded) {
-        engine::log::error(kModule, "{}", loaded.error());
-    }
-}
-
-engine::Routine Gamemanager::LoadingScene(std::string SceneName) {
-    std::shared_ptr<engine::SceneLoad> load = engine::world().loadSceneInBackground(SceneName);
-    while (!load->isDone()) {
-        fillBar->setFillAmount(std::clamp(load->progress(), 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
 }
 
 }  // namespace contrail

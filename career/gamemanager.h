@@ -10,7 +10,7 @@
 #include "controls/buttons_controller.h"
 #include "controls/camera_shake.h"
 #include "flight/aeroplane_controller.h"
-#include "flight/mission_manager.h"
+#include "mission/mission_flow.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_type.h"
 #include "platform/render/particles.h"
@@ -20,8 +20,9 @@ namespace contrail {
 
 class CollisionCheck;
 
-class Gamemanager : public MissionManager {
+class Gamemanager : public MissionFlow {
   public:
+    Gamemanager();
     static void describe(engine::TypeBuilder<Gamemanager>& type);
 
     /// The career manager of the running scene; empty in any other scene.
@@ -50,11 +51,6 @@ class Gamemanager : public MissionManager {
     void Level5waitingcall2();
     void Level6waitingcall();
     void Level7waitingcall();
-    /// Shows the instruction banner; with `close` it hides itself 5 s later.
-    void InstructionFun(std::string_view text, bool close);
-    void offsmallinstruction();
-    /// Appends `sentence` to the briefing text one character per 0.1 s of game time.
-    engine::Routine TypeSentence(std::string sentence);
     void Engine();
     void GearsBtn();
     void GearCameraoff();
@@ -63,8 +59,6 @@ class Gamemanager : public MissionManager {
     void DownArrowAnim();
     void Level1Call();
     void Wait43sec();
-    void musicOn();
-    void musicOff();
 
     /// @name The outcome
     void completecall();
@@ -75,30 +69,16 @@ class Gamemanager : public MissionManager {
     void Aeroplaneblast();
     void ShowRewardedVideo();
     void DoubleCoinsClose();
-    /// The panels' buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
-    void canvasbtn(std::string btn);
-    /// Loads a scene in the background while the loading panel's bar shows its progress.
-    engine::Routine LoadingScene(std::string SceneName);
 
     /// "career_v" followed by the version in general number format ("career_v1.5").
     std::string careerKey(std::string_view prefix) const;
 
     /// @name Fields the scene sets
-    engine::Ref<engine::SceneObject> hod;
-    engine::Ref<engine::SceneObject> pausepanel;
-    engine::Ref<engine::SceneObject> completepanel;
-    engine::Ref<engine::SceneObject> failpanel;
-    engine::Ref<engine::SceneObject> loadingpanel;
-    engine::Ref<engine::SceneObject> finalPanel;
     engine::Ref<engine::SceneObject> preCompletePanel;
-    engine::Ref<engine::SceneObject> rewardPanel;
     engine::Ref<engine::SceneObject> tutorialPanel;
     /// Child (level − 1) holds that level's rings, destination and marker.
     engine::Ref<engine::SceneObject> levels;
-    engine::Ref<engine::SceneObject> SmallinstructionPanel;
-    engine::Ref<engine::ui::Text> smallinstructiontext;
     engine::Ref<engine::SceneObject> LargeinstructionPanel;
-    engine::Ref<engine::ui::Text> LargeinstructionPanelText;
     /// Child 0 the engine-off look, child 1 the engine-on look.
     engine::Ref<engine::SceneObject> EngineStartBtn;
     engine::Ref<engine::SceneObject> speedslider;
@@ -132,27 +112,21 @@ class Gamemanager : public MissionManager {
     engine::Ref<engine::ui::Text> totalBonusText;
     /// Entry 0 the praise word, entry 1 the "+N" bonus; each carries a Text.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
-    engine::Ref<engine::ui::Image> fillBar;
     engine::Ref<engine::render::ParticleEffect> CheckpointParticle;
     engine::Ref<engine::SceneObject> rewardBtn;
     engine::Ref<engine::SceneObject> handAnim;
     engine::Ref<engine::SceneObject> handAnim2;
-    engine::Ref<engine::SceneObject> musicon;
-    engine::Ref<engine::SceneObject> musicoff;
-    engine::Ref<engine::audio::AudioSource> audio;
     /// Clip names.
     std::string Blast;
     std::string impact;
     std::string clappinsound;
     std::string gearsound;
-    std::string buttonSound;
     float version = 1.0f;
     /// Speed along the nose, units per second, that an engine-running start (in the air) has
     /// when the briefing closes; 0 releases it at rest.
     float airStartSpeed = 0.0f;
 
     /// @name Fields the manager sets
-    engine::Ref<engine::audio::AudioSource> audioSource;
     engine::Ref<AeroplaneController> aeroplaneController;
     /// From the briefing's closing until an outcome panel shows.
     bool once = false;
@@ -175,17 +149,9 @@ class Gamemanager : public MissionManager {
     void onFrameTick() override;
 
   private:
-    void click();
-    void setMusicVolume(float volume);
-    /// Pause and resume of the aircraft's engine loop.
-    void engineSound(bool on);
     void freezeAircraft(bool frozen);
     engine::Ref<CollisionCheck> crashDetector() const;
     void cutSceneSwitch();
-    void showAds();
-    void hideBannerUnlessAdsRemoved();
-    void resetPanels();
-    void reloadScene();
 
     // The aircraft's maximum power over the flight model's default, taken at set-up.
     float powerUnit_ = 1.0f;

@@ -29,8 +29,6 @@ namespace contrail {
 namespace {
 
 constexpr const char* kModule = "FightingManager";
-constexpr float kMusicOffset = 0.8f;
-constexpr float kPauseScale = 0.0001f;
 constexpr int kCompletionPay = 100;
 constexpr const char* kMinimapMarker = "MinimapMarker";
 
@@ -65,6 +63,8 @@ std::string formatTimeLeft(float seconds) {
     return fmt::format("{:02}:{:02}", minutes, rest);
 }
 
+FightingManager::FightingManager() : MissionFlow(kModule, "Gameplay 1") {}
+
 engine::Ref<FightingManager> FightingManager::Instance() {
     return missionManager(MissionRole::Fighting).as<FightingManager>();
 }
@@ -82,19 +82,22 @@ void AeroplaneData::describe(engine::RecordBuilder<AeroplaneData>& record) {
 void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
     type.inherit<MissionManager>()
         .field("aerplanedata", &FightingManager::aerplanedata)
-        .field("hod", &FightingManager::hod)
-        .field("pausepanel", &FightingManager::pausepanel)
-        .field("completepanel", &FightingManager::completepanel)
-        .field("failpanel", &FightingManager::failpanel)
-        .field("loadingpanel", &FightingManager::loadingpanel)
-        .field("finalPanel", &FightingManager::finalPanel)
+        .field("hod", asMember<FightingManager>(&FightingManager::hod))
+        .field("pausepanel", asMember<FightingManager>(&FightingManager::pausepanel))
+        .field("completepanel", asMember<FightingManager>(&FightingManager::completepanel))
+        .field("failpanel", asMember<FightingManager>(&FightingManager::failpanel))
+        .field("loadingpanel", asMember<FightingManager>(&FightingManager::loadingpanel))
+        .field("finalPanel", asMember<FightingManager>(&FightingManager::finalPanel))
         .field("preCompletePanel", &FightingManager::preCompletePanel)
-        .field("rewardPanel", &FightingManager::rewardPanel)
+        .field("rewardPanel", asMember<FightingManager>(&FightingManager::rewardPanel))
         .field("levels", &FightingManager::levels)
-        .field("SmallinstructionPanel", &FightingManager::SmallinstructionPanel)
-        .field("smallinstructiontext", &FightingManager::smallinstructiontext)
+        .field("SmallinstructionPanel",
+               asMember<FightingManager>(&FightingManager::SmallinstructionPanel))
+        .field("smallinstructiontext",
+               asMember<FightingManager>(&FightingManager::smallinstructiontext))
         .field("LargeinstructionPanel", &FightingManager::LargeinstructionPanel)
-        .field("LargeinstructionPanelText", &FightingManager::LargeinstructionPanelText)
+        .field("LargeinstructionPanelText",
+               asMember<FightingManager>(&FightingManager::LargeinstructionPanelText))
         .field("EngineStartBtn", &FightingManager::EngineStartBtn)
         .field("speedslider", &FightingManager::speedslider)
         .field("speedbtn", &FightingManager::speedbtn)
@@ -112,20 +115,20 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("levelBonusText", &FightingManager::levelBonusText)
         .field("totalBonusText", &FightingManager::totalBonusText)
         .field("joyText", &FightingManager::joyText)
-        .field("fillBar", &FightingManager::fillBar)
+        .field("fillBar", asMember<FightingManager>(&FightingManager::fillBar))
         .field("rewardBtn", &FightingManager::rewardBtn)
         .field("handAnim", &FightingManager::handAnim)
         .field("handAnimMizzile", &FightingManager::handAnimMizzile)
         .field("fireBtn", &FightingManager::fireBtn)
         .field("mizileBtn", &FightingManager::mizileBtn)
-        .field("musicon", &FightingManager::musicon)
-        .field("musicoff", &FightingManager::musicoff)
-        .field("audio", &FightingManager::audio)
+        .field("musicon", asMember<FightingManager>(&FightingManager::musicon))
+        .field("musicoff", asMember<FightingManager>(&FightingManager::musicoff))
+        .field("audio", asMember<FightingManager>(&FightingManager::audio))
         .field("Blast", &FightingManager::Blast)
         .field("impact", &FightingManager::impact)
         .field("clappinsound", &FightingManager::clappinsound)
         .field("gearsound", &FightingManager::gearsound)
-        .field("buttonSound", &FightingManager::buttonSound)
+        .field("buttonSound", asMember<FightingManager>(&FightingManager::buttonSound))
         .field("version", &FightingManager::version)
         .field("airStartSpeed", &FightingManager::airStartSpeed)
         .field("once", &FightingManager::once)
@@ -141,9 +144,9 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .method("Aeroplaneblast", &FightingManager::Aeroplaneblast)
         .method("ShowRewardedVideo", &FightingManager::ShowRewardedVideo)
         .method("DoubleCoinsClose", &FightingManager::DoubleCoinsClose)
-        .method("canvasbtn", &FightingManager::canvasbtn)
-        .method("musicOn", &FightingManager::musicOn)
-        .method("musicOff", &FightingManager::musicOff);
+        .method("canvasbtn", asMember<FightingManager>(&FightingManager::canvasbtn))
+        .method("musicOn", asMember<FightingManager>(&FightingManager::musicOn))
+        .method("musicOff", asMember<FightingManager>(&FightingManager::musicOff));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,18 +195,7 @@ void FightingManager::onFirstFrame() {
         usesFallback_ = true;
     }
 
-    audioSource = object().component<engine::audio::AudioSource>();
-    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-    const bool music = state::get(state::keys::MusicPlay) == 1;
-    if (musicoff) {
-        musicoff->setActive(!music);
-    }
-    if (musicon) {
-        musicon->setActive(music);
-    }
-    if (state::get(state::keys::Sound) == 0) {
-        engine::audio::setPaused(true);
-    }
+    startMusic();
 
     const levels::Level& row = levels::level(MissionRole::Fighting, number);
     if (row.number != 0) {
@@ -313,15 +305,6 @@ void FightingManager::freezePlane(bool frozen) {
     }
 }
 
-engine::Routine FightingManager::TypeSentence(std::string sentence) {
-    for (char letter : sentence) {
-        if (LargeinstructionPanelText) {
-            LargeinstructionPanelText->text.push_back(letter);
-        }
-        co_await engine::waitSeconds(0.1f);
-    }
-}
-
 void FightingManager::userCall() {
     click();
     if (hod) {
@@ -402,28 +385,6 @@ void FightingManager::onFrameTick() {
 // ---------------------------------------------------------------------------------------------
 // Instruction banner, engine, gear, double speed, music
 // ---------------------------------------------------------------------------------------------
-
-void FightingManager::InstructionFun(const std::string& text, bool close) {
-    if (smallinstructiontext) {
-        smallinstructiontext->setText(text);
-    }
-    if (SmallinstructionPanel) {
-        SmallinstructionPanel->show();
-    }
-    if (close) {
-        callLater("offsmallinstruction", 5.0f, [this] { offsmallinstruction(); });
-    }
-}
-
-void FightingManager::offsmallinstruction() {
-    cancelCall("offsmallinstruction");
-    if (smallinstructiontext) {
-        smallinstructiontext->setText("");
-    }
-    if (SmallinstructionPanel) {
-        SmallinstructionPanel->hide();
-    }
-}
 
 void FightingManager::Engine() {
     click();
@@ -554,30 +515,6 @@ void FightingManager::DoubleSpeed() {
     }
 }
 
-void FightingManager::musicOn() {
-    state::set(state::keys::MusicPlay, 1);
-    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-    click();
-    if (musicoff) {
-        musicoff->hide();
-    }
-    if (musicon) {
-        musicon->show();
-    }
-}
-
-void FightingManager::musicOff() {
-    state::set(state::keys::MusicPlay, 0);
-    click();
-    setMusicVolume(0.0f);
-    if (musicon) {
-        musicon->hide();
-    }
-    if (musicoff) {
-        musicoff->show();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Targets and the win
 // ---------------------------------------------------------------------------------------------
@@ -606,7 +543,7 @@ void FightingManager::CheckList() {
 
 void FightingManager::CompletedFighting() {
     cancelCall("CompletedFighting");
-    stopEngineSound();
+    engineSound(false);
     freezePlane(true);
     completecall();
 }
@@ -668,7 +605,7 @@ void FightingManager::LevelComplete() {
     if (completepanel) {
         completepanel->show();
     }
-    showAdBanner();
+    showAds();
     sendLevelEvent("level_complete");
 }
 
@@ -713,7 +650,7 @@ void FightingManager::LevelFailed() {
     if (!once) {
         return;
     }
-    stopEngineSound();
+    engineSound(false);
     setMusicVolume(0.0f);
     freezePlane(true);
     holsterGuns();
@@ -721,7 +658,7 @@ void FightingManager::LevelFailed() {
     if (failpanel) {
         failpanel->show();
     }
-    showAdBanner();
+    showAds();
     sendLevelEvent("level_fail");
 }
 
@@ -732,107 +669,6 @@ void FightingManager::BlastFun() {
 void FightingManager::Aeroplaneblast() {
     if (aeroplaneController) {
         aeroplaneController->Explosion();
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Panel buttons and scene loads
-// ---------------------------------------------------------------------------------------------
-
-void FightingManager::resetPanels() {
-    engine::world().time().setScale(1.0f);
-    click();
-    for (auto* panel : {&pausepanel, &completepanel, &failpanel}) {
-        if (*panel) {
-            (*panel)->hide();
-        }
-    }
-}
-
-void FightingManager::canvasbtn(const std::string& btn) {
-    if (btn == "pause") {
-        engine::world().time().setScale(kPauseScale);
-        stopEngineSound();
-        setMusicVolume(0.0f);
-        click();
-        if (hod) {
-            hod->hide();
-        }
-        if (pausepanel) {
-            pausepanel->show();
-        }
-        showAdBanner();
-    } else if (btn == "resume") {
-        engine::world().time().setScale(1.0f);
-        click();
-        if (activeplane) {
-            if (auto sound = activeplane->component<AeroplaneAudio>()) {
-                sound->play_Sound();
-            }
-        }
-        setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-        if (pausepanel) {
-            pausepanel->hide();
-        }
-        if (hod) {
-            hod->show();
-        }
-        hideAdBannerIfAds();
-    } else if (btn == "home") {
-        resetPanels();
-        if (loadingpanel) {
-            loadingpanel->show();
-        }
-        if (finalPanel) {
-            finalPanel->hide();
-        }
-        startRoutine(LoadingScene("Mainmenu"));
-        hideAdBannerIfAds();
-    } else if (btn == "restart" || btn == "replay") {
-        resetPanels();
-        if (auto loaded = engine::world().loadScene(engine::world().sceneName()); !loaded) {
-            engine::log::error(kModule, "reloading \"{}\": {}", engine::world().sceneName(),
-                               loaded.error());
-        }
-        if (btn == "restart") {
-            hideAdBannerIfAds();
-        } else if (auto ads = AdsManager::Instance()) {
-            ads->hidesmartBanner();
-        }
-    } else if (btn == "next") {
-        engine::world().time().setScale(1.0f);
-        click();
-        if (completepanel) {
-            completepanel->hide();
-        }
-        if (RunValues::levelno < levels::kLevelCount) {
-            RunValues::levelno += 1;
-            if (loadingpanel) {
-                loadingpanel->show();
-            }
-            startRoutine(LoadingScene("Gameplay 1"));
-        } else if (finalPanel) {
-            finalPanel->show();
-        }
-        hideAdBannerIfAds();
-    } else if (btn == "reward") {
-        click();
-        if (rewardPanel) {
-            rewardPanel->show();
-        }
-    }
-}
-
-engine::Routine FightingManager::LoadingScene(std::string SceneName) {
-    loading = engine::world().loadSceneInBackground(SceneName);
-    while (!loading->isDone()) {
-        if (fillBar) {
-            fillBar->setFillAmount(std::clamp(loading->progress(), 0.0f, 1.0f));
-        }
-        co_await engine::nextFrame();
-    }
-    if (loading->failed()) {
-        engine::log::error(kModule, "loading \"{}\": {}", SceneName, loading->error());
     }
 }
 
@@ -866,47 +702,8 @@ void FightingManager::playImpact() {
     }
 }
 
-void FightingManager::click() {
-    if (audio && !buttonSound.empty()) {
-        audio->playOneShot(buttonSound);
-    }
-}
-
-void FightingManager::setMusicVolume(float volume) {
-    if (audioSource) {
-        audioSource->volume = volume;
-    }
-}
-
-void FightingManager::stopEngineSound() {
-    if (activeplane) {
-        if (auto sound = activeplane->component<AeroplaneAudio>()) {
-            sound->stop_Sound();
-        }
-    }
-}
-
 void FightingManager::sendLevelEvent(const char* name) {
     engine::sendEvent(name, {{fmt::format("fighting_v{}", version), RunValues::levelno}});
-}
-
-void FightingManager::showAdBanner() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (auto ads = AdsManager::Instance()) {
-        ads->showsmartBanner();
-        ads->ShowInterstitail();
-    }
-}
-
-void FightingManager::hideAdBannerIfAds() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (auto ads = AdsManager::Instance()) {
-        ads->hidesmartBanner();
-    }
 }
 
 }  // namespace contrail
