@@ -7,16 +7,11 @@
 
 #include "ads/ads_manager.h"
 #include "career/triggers.h"
-#include "controls/camera_math.h"
-#include "flight/aeroplane_audio.h"
 #include "platform/analytics/analytics.h"
-#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/animation.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/layout.h"
 #include "state/keys.h"
 #include "state/rules.h"
 #include "state/run_values.h"
@@ -31,14 +26,9 @@ constexpr std::string_view kModule = "Gamemanager";
 // an aircraft tuned stronger scales them by its own power over that default, so a lesson's
 // reduced power and the gear's extra power keep their meaning for every aircraft.
 constexpr float kDefaultEnginePower = 40.0f;
-// Gear and double speed each shift the engine's maximum power by this much.
-constexpr float kPowerStep = 10.0f;
 // The reduced power of the return flight after the escort.
 constexpr float kReturnPower = 18.0f;
-// The plane whose gear leaves the engine power alone.
-constexpr int kGearNeutralPlane = 3;
 
-constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
 constexpr std::string_view kFollowHand = "Follow the hand gesture";
 constexpr std::string_view kEngineFire =
     "Mayday Mayday. One of the Engine Got fire.\nLand it quickly";
@@ -80,10 +70,10 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("smallinstructiontext", asMember<G>(&G::smallinstructiontext))
         .field("LargeinstructionPanel", &G::LargeinstructionPanel)
         .field("LargeinstructionPanelText", asMember<G>(&G::LargeinstructionPanelText))
-        .field("EngineStartBtn", &G::EngineStartBtn)
-        .field("speedslider", &G::speedslider)
-        .field("speedbtn", &G::speedbtn)
-        .field("buttonscontroller", &G::buttonscontroller)
+        .field("EngineStartBtn", asMember<G>(&G::EngineStartBtn))
+        .field("speedslider", asMember<G>(&G::speedslider))
+        .field("speedbtn", asMember<G>(&G::speedbtn))
+        .field("buttonscontroller", asMember<G>(&G::buttonscontroller))
         .field("planes", &G::planes)
         .field("PlaneStartTransform", &G::PlaneStartTransform)
         .field("mainCamera", &G::mainCamera)
@@ -98,10 +88,10 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("level21fuelingPlane", &G::level21fuelingPlane)
         .field("level21Dummyplane", &G::level21Dummyplane)
         .field("cameraShake", &G::cameraShake)
-        .field("pitch", &G::pitch)
-        .field("roll", &G::roll)
+        .field("pitch", asMember<G>(&G::pitch))
+        .field("roll", asMember<G>(&G::roll))
         .field("timetext", &G::timetext)
-        .field("distanceDestination", &G::distanceDestination)
+        .field("distanceDestination", asMember<G>(&G::distanceDestination))
         .field("leveltext", &G::leveltext)
         .field("Failtext", &G::Failtext)
         .field("PreComText", &G::PreComText)
@@ -111,7 +101,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("fillBar", asMember<G>(&G::fillBar))
         .field("CheckpointParticle", &G::CheckpointParticle)
         .field("rewardBtn", &G::rewardBtn)
-        .field("handAnim", &G::handAnim)
+        .field("handAnim", asMember<G>(&G::handAnim))
         .field("handAnim2", &G::handAnim2)
         .field("musicon", asMember<G>(&G::musicon))
         .field("musicoff", asMember<G>(&G::musicoff))
@@ -119,24 +109,24 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("Blast", &G::Blast)
         .field("impact", &G::impact)
         .field("clappinsound", &G::clappinsound)
-        .field("gearsound", &G::gearsound)
+        .field("gearsound", asMember<G>(&G::gearsound))
         .field("buttonSound", asMember<G>(&G::buttonSound))
         .field("version", &G::version)
         .field("airStartSpeed", &G::airStartSpeed)
         .field("audioSource", asMember<G>(&G::audioSource))
-        .field("aeroplaneController", &G::aeroplaneController)
+        .field("aeroplaneController", asMember<G>(&G::aeroplaneController))
         .field("once", &G::once)
         .field("time", &G::time)
-        .field("Distination", &G::Distination)
-        .field("Distinationdistance", &G::Distinationdistance)
-        .field("active2x", &G::active2x)
-        .field("gear", &G::gear)
+        .field("Distination", asMember<G>(&G::Distination))
+        .field("Distinationdistance", asMember<G>(&G::Distinationdistance))
+        .field("active2x", asMember<G>(&G::active2x))
+        .field("gear", asMember<G>(&G::gear))
         .field("level6Trigger", &G::level6Trigger)
         .field("iscomplete", &G::iscomplete)
-        .field("PitchAngle", &G::PitchAngle)
-        .field("RollAngle", &G::RollAngle)
-        .field("vector3", &G::vector3)
-        .field("EngineTemp", &G::EngineTemp)
+        .field("PitchAngle", asMember<G>(&G::PitchAngle))
+        .field("RollAngle", asMember<G>(&G::RollAngle))
+        .field("vector3", asMember<G>(&G::vector3))
+        .field("EngineTemp", asMember<G>(&G::EngineTemp))
         .field("total", &G::total)
         .method("userCall", &G::userCall)
         .method("waitingcall", &G::waitingcall)
@@ -337,82 +327,8 @@ void Gamemanager::Level7waitingcall() {
     level7ProtocolPlane->hide();
 }
 
-void Gamemanager::Engine() {
-    click();
-    engine::Ref<engine::ui::Slider> slider = sliderOf(speedslider);
-    if (!EngineTemp) {
-        showChild(EngineStartBtn, 0, false);
-        showChild(EngineStartBtn, 1, true);
-        EngineStartBtn->hide();
-        slider->interactable = true;
-        EngineTemp = true;
-        if (level().number == 1) {
-            buttonscontroller->Throttle->show();
-            InstructionFun(kThrottleHint, true);
-            handAnim->show();
-        }
-    } else {
-        showChild(EngineStartBtn, 1, false);
-        showChild(EngineStartBtn, 0, true);
-        slider->setValue(0.0f);
-        slider->interactable = false;
-        EngineTemp = false;
-    }
-}
-
-void Gamemanager::GearsBtn() {
-    // The gear flags may sit on the visible body or on the aircraft that holds it.
-    engine::Ref<engine::render::Animator> animator =
-        aeroplaneController->PlaneBody->componentInParent<engine::render::Animator>();
-    if (!animator) {
-        return;
-    }
-    const bool changesPower = RunValues::carno != kGearNeutralPlane;
-    if (gear) {
-        animator->setBool("Gearopen", true);
-        animator->setBool("Gearclose", false);
-        if (changesPower) {
-            aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
-        }
-        gear = false;
-        engine::time().setScale(1.0f);
-    } else {
-        animator->setBool("Gearopen", false);
-        animator->setBool("Gearclose", true);
-        if (changesPower) {
-            aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
-        }
-        gear = true;
-    }
-    aeroplaneController->GearCamera->show();
-    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
-    audio->playOneShot(gearsound);
-}
-
-void Gamemanager::GearCameraoff() {
-    aeroplaneController->GearCamera->hide();
-}
-
-void Gamemanager::DoubleSpeed() {
-    click();
-    engine::Ref<engine::render::ParticleEffect> streaks =
-        aeroplaneController->speedeffect->component<engine::render::ParticleEffect>();
-    if (active2x) {
-        streaks->emissionRate = 30.0f;
-        aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
-        active2x = false;
-        showChild(speedbtn, 0, true);
-        showChild(speedbtn, 1, false);
-    } else {
-        streaks->emissionRate = 100.0f;
-        aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
-        active2x = true;
-        showChild(speedbtn, 0, false);
-        showChild(speedbtn, 1, true);
-        if (speedbtn->child(2)->activeSelf()) {
-            showChild(speedbtn, 2, false);
-        }
-    }
+bool Gamemanager::showsThrottleHint() const {
+    return level().number == 1;
 }
 
 void Gamemanager::HandleInput(float value) {
@@ -458,29 +374,10 @@ void Gamemanager::onFrameTick() {
         time += engine::time().delta();
         timetext->text = fmt::format("{:03d}", std::lround(time));
     }
-    if (Distination) {
-        Distinationdistance =
-            glm::distance(activeplane->placement().position(), Distination->placement().position());
-        distanceDestination->text = fmt::format("{:05d}", std::lround(Distinationdistance));
+    if (tickDistance()) {
         cutSceneSwitch();
     }
-    PitchAngle = aeroplaneController->PitchAngle();
-    RollAngle = aeroplaneController->RollAngle();
-    roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
-    const float dt = std::max(engine::time().delta(), 1e-6f);
-    const engine::Vec3 target(0.0f, PitchAngle * 95.0f, 0.0f);
-    // The ladder is an interface element: its local position is its anchored position.
-    if (engine::Ref<engine::ui::RectBox> box = pitch->component<engine::ui::RectBox>()) {
-        engine::Vec2& at = box->anchoredPosition;
-        at.x = camera_math::smoothDamp(at.x, target.x, vector3.x, 0.5f, dt);
-        at.y = camera_math::smoothDamp(at.y, target.y, vector3.y, 0.5f, dt);
-    } else {
-        engine::Vec3 at = pitch->placement().localPosition();
-        for (int axis = 0; axis < 3; ++axis) {
-            at[axis] = camera_math::smoothDamp(at[axis], target[axis], vector3[axis], 0.5f, dt);
-        }
-        pitch->placement().setLocalPosition(at);
-    }
+    tickAttitude();
 }
 
 void Gamemanager::cutSceneSwitch() {

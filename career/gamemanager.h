@@ -51,10 +51,6 @@ class Gamemanager : public MissionFlow {
     void Level5waitingcall2();
     void Level6waitingcall();
     void Level7waitingcall();
-    void Engine();
-    void GearsBtn();
-    void GearCameraoff();
-    void DoubleSpeed();
     void UpArrowAnim();
     void DownArrowAnim();
     void Level1Call();
@@ -79,12 +75,6 @@ class Gamemanager : public MissionFlow {
     /// Child (level − 1) holds that level's rings, destination and marker.
     engine::Ref<engine::SceneObject> levels;
     engine::Ref<engine::SceneObject> LargeinstructionPanel;
-    /// Child 0 the engine-off look, child 1 the engine-on look.
-    engine::Ref<engine::SceneObject> EngineStartBtn;
-    engine::Ref<engine::SceneObject> speedslider;
-    /// Child 0 normal look, child 1 double-speed look, child 2 the hint.
-    engine::Ref<engine::SceneObject> speedbtn;
-    engine::Ref<contrail::buttonscontroller> buttonscontroller;
     /// One aircraft per plane index 0..4.
     std::vector<engine::Ref<engine::SceneObject>> planes;
     /// One start placement per level, level 1 first.
@@ -101,10 +91,7 @@ class Gamemanager : public MissionFlow {
     engine::Ref<engine::SceneObject> level21fuelingPlane;
     engine::Ref<engine::SceneObject> level21Dummyplane;
     engine::Ref<CameraShake> cameraShake;
-    engine::Ref<engine::SceneObject> pitch;
-    engine::Ref<engine::SceneObject> roll;
     engine::Ref<engine::ui::Text> timetext;
-    engine::Ref<engine::ui::Text> distanceDestination;
     engine::Ref<engine::ui::Text> leveltext;
     engine::Ref<engine::ui::Text> Failtext;
     engine::Ref<engine::ui::Text> PreComText;
@@ -114,37 +101,27 @@ class Gamemanager : public MissionFlow {
     std::vector<engine::Ref<engine::SceneObject>> joyText;
     engine::Ref<engine::render::ParticleEffect> CheckpointParticle;
     engine::Ref<engine::SceneObject> rewardBtn;
-    engine::Ref<engine::SceneObject> handAnim;
     engine::Ref<engine::SceneObject> handAnim2;
     /// Clip names.
     std::string Blast;
     std::string impact;
     std::string clappinsound;
-    std::string gearsound;
     float version = 1.0f;
     /// Speed along the nose, units per second, that an engine-running start (in the air) has
     /// when the briefing closes; 0 releases it at rest.
     float airStartSpeed = 0.0f;
 
     /// @name Fields the manager sets
-    engine::Ref<AeroplaneController> aeroplaneController;
     /// From the briefing's closing until an outcome panel shows.
     bool once = false;
     float time = 0.0f;
-    engine::Ref<engine::SceneObject> Distination;
-    float Distinationdistance = 0.0f;
-    bool active2x = false;
-    /// True while the gear is retracted.
-    bool gear = false;
     bool level6Trigger = false;
     bool iscomplete = false;
-    float PitchAngle = 0.0f;
-    float RollAngle = 0.0f;
-    engine::Vec3 vector3{0.0f};
-    bool EngineTemp = false;
     int total = 0;
 
   protected:
+    /// The throttle hint belongs to the first lesson.
+    bool showsThrottleHint() const override;
     void onFirstFrame() override;
     void onFrameTick() override;
 
@@ -152,9 +129,6 @@ class Gamemanager : public MissionFlow {
     void freezeAircraft(bool frozen);
     engine::Ref<CollisionCheck> crashDetector() const;
     void cutSceneSwitch();
-
-    // The aircraft's maximum power over the flight model's default, taken at set-up.
-    float powerUnit_ = 1.0f;
 };
 
 }  // namespace contrail

@@ -8,17 +8,13 @@
 #include "ads/ads_manager.h"
 #include "controls/buttons_controller.h"
 #include "fighting/gun.h"
-#include "flight/aeroplane_audio.h"
 #include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
 #include "platform/analytics/analytics.h"
-#include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-#include "platform/render/animation.h"
-#include "platform/render/particles.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "state/keys.h"
@@ -39,19 +35,6 @@ engine::ui::Text* popupText(const std::vector<engine::Ref<engine::SceneObject>>&
     }
     popups[index]->show();
     return popups[index]->componentInChildren<engine::ui::Text>().get();
-}
-
-// Critically damped spring towards a goal, as smooth-damp steppers have it (the polynomial
-// approximation of exp(-omega dt) from Game Programming Gems 4, ch. 1.10).
-engine::Vec3 smoothDamp(const engine::Vec3& current, const engine::Vec3& goal,
-                        engine::Vec3& velocity, float smoothTime, float dt) {
-    const float omega = 2.0f / std::max(smoothTime, 1e-4f);
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const engine::Vec3 change = current - goal;
-    const engine::Vec3 temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    return goal + (change + temp) * decay;
 }
 
 }  // namespace
@@ -98,16 +81,17 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("LargeinstructionPanel", &FightingManager::LargeinstructionPanel)
         .field("LargeinstructionPanelText",
                asMember<FightingManager>(&FightingManager::LargeinstructionPanelText))
-        .field("EngineStartBtn", &FightingManager::EngineStartBtn)
-        .field("speedslider", &FightingManager::speedslider)
-        .field("speedbtn", &FightingManager::speedbtn)
-        .field("buttonscontroller", &FightingManager::buttonscontroller)
+        .field("EngineStartBtn", asMember<FightingManager>(&FightingManager::EngineStartBtn))
+        .field("speedslider", asMember<FightingManager>(&FightingManager::speedslider))
+        .field("speedbtn", asMember<FightingManager>(&FightingManager::speedbtn))
+        .field("buttonscontroller", asMember<FightingManager>(&FightingManager::buttonscontroller))
         .field("planes", &FightingManager::planes)
         .field("mainCamera", &FightingManager::mainCamera)
-        .field("pitch", &FightingManager::pitch)
-        .field("roll", &FightingManager::roll)
+        .field("pitch", asMember<FightingManager>(&FightingManager::pitch))
+        .field("roll", asMember<FightingManager>(&FightingManager::roll))
         .field("timetext", &FightingManager::timetext)
-        .field("distanceDestination", &FightingManager::distanceDestination)
+        .field("distanceDestination",
+               asMember<FightingManager>(&FightingManager::distanceDestination))
         .field("leveltext", &FightingManager::leveltext)
         .field("showRemainingAeroplane", &FightingManager::showRemainingAeroplane)
         .field("Failtext", &FightingManager::Failtext)
@@ -117,7 +101,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("joyText", &FightingManager::joyText)
         .field("fillBar", asMember<FightingManager>(&FightingManager::fillBar))
         .field("rewardBtn", &FightingManager::rewardBtn)
-        .field("handAnim", &FightingManager::handAnim)
+        .field("handAnim", asMember<FightingManager>(&FightingManager::handAnim))
         .field("handAnimMizzile", &FightingManager::handAnimMizzile)
         .field("fireBtn", &FightingManager::fireBtn)
         .field("mizileBtn", &FightingManager::mizileBtn)
@@ -127,7 +111,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("Blast", &FightingManager::Blast)
         .field("impact", &FightingManager::impact)
         .field("clappinsound", &FightingManager::clappinsound)
-        .field("gearsound", &FightingManager::gearsound)
+        .field("gearsound", asMember<FightingManager>(&FightingManager::gearsound))
         .field("buttonSound", asMember<FightingManager>(&FightingManager::buttonSound))
         .field("version", &FightingManager::version)
         .field("airStartSpeed", &FightingManager::airStartSpeed)
@@ -343,6 +327,11 @@ void FightingManager::waitingcall() {
 // The frame
 // ---------------------------------------------------------------------------------------------
 
+bool FightingManager::showsThrottleHint() const {
+    const int number = RunValues::levelno;
+    return number == 4 || number == 5 || number == 8 || number == 9;
+}
+
 void FightingManager::onFrameTick() {
     const float dt = engine::world().time().delta();
     AeroplaneData* record = currentLevel();
@@ -360,159 +349,8 @@ void FightingManager::onFrameTick() {
             checktime = true;
         }
     }
-    if (Distination && activeplane) {
-        Distinationdistance =
-            glm::distance(activeplane->placement().position(), Distination->placement().position());
-        if (distanceDestination) {
-            distanceDestination->setText(
-                fmt::format("{:05}", static_cast<int>(std::lround(Distinationdistance))));
-        }
-    }
-    if (aeroplaneController) {
-        PitchAngle = aeroplaneController->PitchAngle();
-        RollAngle = std::stof(fmt::format("{:.7g}", aeroplaneController->RollAngle()));
-        if (roll) {
-            roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
-        }
-        if (pitch) {
-            pitch->placement().setLocalPosition(
-                smoothDamp(pitch->placement().localPosition(),
-                           engine::Vec3(0.0f, PitchAngle * 95.0f, 0.0f), vector3, 0.5f, dt));
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Instruction banner, engine, gear, double speed, music
-// ---------------------------------------------------------------------------------------------
-
-void FightingManager::Engine() {
-    click();
-    auto slider = speedslider ? speedslider->component<engine::ui::Slider>()
-                              : engine::Ref<engine::ui::Slider>();
-    if (EngineTemp) {
-        if (EngineStartBtn) {
-            if (auto on = EngineStartBtn->child(1)) {
-                on->hide();
-            }
-            if (auto off = EngineStartBtn->child(0)) {
-                off->show();
-            }
-        }
-        if (slider) {
-            slider->setValue(0.0f);
-            slider->setInteractable(false);
-        }
-        EngineTemp = false;
-        return;
-    }
-    if (EngineStartBtn) {
-        if (auto off = EngineStartBtn->child(0)) {
-            off->hide();
-        }
-        if (auto on = EngineStartBtn->child(1)) {
-            on->show();
-        }
-        EngineStartBtn->hide();
-    }
-    if (slider) {
-        slider->setInteractable(true);
-    }
-    EngineTemp = true;
-    const int number = RunValues::levelno;
-    if (number == 4 || number == 5 || number == 8 || number == 9) {
-        if (buttonscontroller && buttonscontroller->Throttle) {
-            buttonscontroller->Throttle->show();
-        }
-        InstructionFun("Increase the Throttle to move the plane", true);
-        if (handAnim) {
-            handAnim->show();
-        }
-    }
-}
-
-void FightingManager::GearsBtn() {
-    if (!aeroplaneController || !aeroplaneController->PlaneBody) {
-        return;
-    }
-    auto animator = aeroplaneController->PlaneBody->component<engine::render::Animator>();
-    if (!animator) {
-        return;
-    }
-    const bool jet = RunValues::carno == 3;
-    if (!gear) {
-        animator->setBool("Gearopen", false);
-        animator->setBool("Gearclose", true);
-        if (!jet) {
-            aeroplaneController->m_MaxEnginePower += 10.0f;
-        }
-        gear = true;
-    } else {
-        animator->setBool("Gearopen", true);
-        animator->setBool("Gearclose", false);
-        if (!jet) {
-            aeroplaneController->m_MaxEnginePower -= 10.0f;
-        }
-        gear = false;
-        engine::world().time().setScale(1.0f);
-    }
-    if (aeroplaneController->GearCamera) {
-        aeroplaneController->GearCamera->show();
-    }
-    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
-    if (audio && !gearsound.empty()) {
-        audio->playOneShot(gearsound);
-    }
-}
-
-void FightingManager::GearCameraoff() {
-    if (aeroplaneController && aeroplaneController->GearCamera) {
-        aeroplaneController->GearCamera->hide();
-    }
-}
-
-void FightingManager::DoubleSpeed() {
-    click();
-    if (!aeroplaneController) {
-        return;
-    }
-    auto effect =
-        aeroplaneController->speedeffect
-            ? aeroplaneController->speedeffect->componentInChildren<engine::render::ParticleEffect>(
-                  true)
-            : engine::Ref<engine::render::ParticleEffect>();
-    if (active2x) {
-        if (effect) {
-            effect->setEmissionRate(30.0f);
-        }
-        aeroplaneController->m_MaxEnginePower -= 10.0f;
-        active2x = false;
-        if (speedbtn) {
-            if (auto normal = speedbtn->child(0)) {
-                normal->show();
-            }
-            if (auto lit = speedbtn->child(1)) {
-                lit->hide();
-            }
-        }
-        return;
-    }
-    if (effect) {
-        effect->setEmissionRate(100.0f);
-    }
-    aeroplaneController->m_MaxEnginePower += 10.0f;
-    active2x = true;
-    if (speedbtn) {
-        if (auto normal = speedbtn->child(0)) {
-            normal->hide();
-        }
-        if (auto lit = speedbtn->child(1)) {
-            lit->show();
-        }
-        if (auto hint = speedbtn->child(2); hint && hint->activeSelf()) {
-            hint->hide();
-        }
-    }
+    tickDistance();
+    tickAttitude();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -60,10 +60,6 @@ class FightingManager : public MissionFlow {
     /// @name Operations (buttons, delayed calls and the weapons)
     void userCall();
     void waitingcall();
-    void Engine();
-    void GearsBtn();
-    void GearCameraoff();
-    void DoubleSpeed();
     /// Schedules a re-count of the targets 0.2 s later.
     void CheckSurroundings();
     void CheckList();
@@ -99,23 +95,17 @@ class FightingManager : public MissionFlow {
     engine::Ref<engine::SceneObject> preCompletePanel;
     engine::Ref<engine::SceneObject> levels;
     engine::Ref<engine::SceneObject> LargeinstructionPanel;
-    engine::Ref<engine::SceneObject> EngineStartBtn;
-    engine::Ref<engine::SceneObject> speedslider;
-    engine::Ref<engine::SceneObject> speedbtn;
-    engine::Ref<contrail::buttonscontroller> buttonscontroller;
     std::vector<engine::Ref<engine::SceneObject>> planes;
     engine::Ref<engine::SceneObject> mainCamera;
-    engine::Ref<engine::SceneObject> pitch, roll;
-    engine::Ref<engine::ui::Text> timetext, distanceDestination, leveltext, showRemainingAeroplane;
+    engine::Ref<engine::ui::Text> timetext, leveltext, showRemainingAeroplane;
     engine::Ref<engine::ui::Text> Failtext, PreComText, levelBonusText, totalBonusText;
     /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
     engine::Ref<engine::SceneObject> rewardBtn;
-    engine::Ref<engine::SceneObject> handAnim;
     engine::Ref<engine::SceneObject> handAnimMizzile;
     engine::Ref<engine::SceneObject> fireBtn, mizileBtn;
     /// Clip names.
-    std::string Blast, impact, clappinsound, gearsound;
+    std::string Blast, impact, clappinsound;
     /// Build number in the analytics parameter key "fighting_v<version>".
     int version = 0;
     /// Speed along the nose an engine-running start is given when the briefing closes; 0 for
@@ -124,23 +114,16 @@ class FightingManager : public MissionFlow {
 
     /// @name Set by the manager
     int levelno = 0;
-    engine::Ref<AeroplaneController> aeroplaneController;
     std::vector<engine::Ref<engine::SceneObject>> aero;
     bool once = false;
     bool checktime = false;
     bool iscomplete = false;
     bool playerDead = false;
-    engine::Ref<engine::SceneObject> Distination;
-    float Distinationdistance = 0.0f;
-    bool active2x = false;
-    bool gear = false;
-    float PitchAngle = 0.0f;
-    float RollAngle = 0.0f;
-    engine::Vec3 vector3{0.0f};
-    bool EngineTemp = false;
     int total = 0;
 
   protected:
+    /// Levels 4, 5, 8 and 9 show the throttle hint when the engine starts.
+    bool showsThrottleHint() const override;
     void onFirstFrame() override;
     void onFrameTick() override;
 

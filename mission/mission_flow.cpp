@@ -1,15 +1,25 @@
 #include "mission/mission_flow.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "ads/ads_manager.h"
+#include "controls/buttons_controller.h"
+#include "controls/camera_math.h"
 #include "flight/aeroplane_audio.h"
+#include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/animation.h"
+#include "platform/render/particles.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/layout.h"
 #include "state/keys.h"
 #include "state/run_values.h"
 
@@ -21,10 +31,21 @@ constexpr float kPausedTimeScale = 0.0001f;
 // Music plays at the stored "MusicPlay" minus this: 0.2 when on, below zero (silent) when off.
 constexpr float kMusicOffset = 0.8f;
 constexpr float kBriefingCharacterSeconds = 0.1f;
+// Gear and double speed each shift the engine's maximum power by this many power units.
+constexpr float kPowerStep = 10.0f;
+// The plane whose gear leaves the engine power alone.
+constexpr int kGearNeutralPlane = 3;
+constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
 
 void show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) {
         object->setActive(shown);
+    }
+}
+
+void showChild(const engine::Ref<engine::SceneObject>& object, std::size_t index, bool shown) {
+    if (object) {
+        show(object->child(index), shown);
     }
 }
 
@@ -95,6 +116,149 @@ engine::Routine MissionFlow::TypeSentence(std::string sentence) {
             LargeinstructionPanelText->text.push_back(letter);
         }
         co_await perCharacter;
+    }
+}
+
+void MissionFlow::Engine() {
+    click();
+    engine::Ref<engine::ui::Slider> slider = speedslider
+                                                 ? speedslider->component<engine::ui::Slider>()
+                                                 : engine::Ref<engine::ui::Slider>();
+    if (!EngineTemp) {
+        showChild(EngineStartBtn, 0, false);
+        showChild(EngineStartBtn, 1, true);
+        show(EngineStartBtn, false);
+        if (slider) {
+            slider->setInteractable(true);
+        }
+        EngineTemp = true;
+        if (showsThrottleHint()) {
+            if (buttonscontroller) {
+                show(buttonscontroller->Throttle, true);
+            }
+            InstructionFun(kThrottleHint, true);
+            show(handAnim, true);
+        }
+    } else {
+        showChild(EngineStartBtn, 1, false);
+        showChild(EngineStartBtn, 0, true);
+        if (slider) {
+            slider->setValue(0.0f);
+            slider->setInteractable(false);
+        }
+        EngineTemp = false;
+    }
+}
+
+void MissionFlow::GearsBtn() {
+    if (!aeroplaneController || !aeroplaneController->PlaneBody) {
+        return;
+    }
+    // The gear flags may sit on the visible body or on the aircraft that holds it.
+    engine::Ref<engine::render::Animator> animator =
+        aeroplaneController->PlaneBody->componentInParent<engine::render::Animator>();
+    if (!animator) {
+        return;
+    }
+    const bool changesPower = RunValues::carno != kGearNeutralPlane;
+    if (gear) {
+        animator->setBool("Gearopen", true);
+        animator->setBool("Gearclose", false);
+        if (changesPower) {
+            aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
+        }
+        gear = false;
+        engine::time().setScale(1.0f);
+    } else {
+        animator->setBool("Gearopen", false);
+        animator->setBool("Gearclose", true);
+        if (changesPower) {
+            aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
+        }
+        gear = true;
+    }
+    show(aeroplaneController->GearCamera, true);
+    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
+    if (audio && !gearsound.empty()) {
+        audio->playOneShot(gearsound);
+    }
+}
+
+void MissionFlow::GearCameraoff() {
+    if (aeroplaneController) {
+        show(aeroplaneController->GearCamera, false);
+    }
+}
+
+void MissionFlow::DoubleSpeed() {
+    click();
+    if (!aeroplaneController) {
+        return;
+    }
+    engine::Ref<engine::render::ParticleEffect> streaks =
+        aeroplaneController->speedeffect
+            ? aeroplaneController->speedeffect->componentInChildren<engine::render::ParticleEffect>(
+                  /*includeInactive=*/true)
+            : engine::Ref<engine::render::ParticleEffect>();
+    if (active2x) {
+        if (streaks) {
+            streaks->setEmissionRate(30.0f);
+        }
+        aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
+        active2x = false;
+        showChild(speedbtn, 0, true);
+        showChild(speedbtn, 1, false);
+    } else {
+        if (streaks) {
+            streaks->setEmissionRate(100.0f);
+        }
+        aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
+        active2x = true;
+        showChild(speedbtn, 0, false);
+        showChild(speedbtn, 1, true);
+        if (speedbtn && speedbtn->child(2) && speedbtn->child(2)->activeSelf()) {
+            showChild(speedbtn, 2, false);
+        }
+    }
+}
+
+bool MissionFlow::tickDistance() {
+    if (!Distination || !activeplane) {
+        return false;
+    }
+    Distinationdistance =
+        glm::distance(activeplane->placement().position(), Distination->placement().position());
+    if (distanceDestination) {
+        distanceDestination->setText(fmt::format("{:05d}", std::lround(Distinationdistance)));
+    }
+    return true;
+}
+
+void MissionFlow::tickAttitude() {
+    if (!aeroplaneController) {
+        return;
+    }
+    PitchAngle = aeroplaneController->PitchAngle();
+    RollAngle = aeroplaneController->RollAngle();
+    if (roll) {
+        roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
+    }
+    if (!pitch) {
+        return;
+    }
+    const float dt = std::max(engine::time().delta(), 1e-6f);
+    const engine::Vec3 target(0.0f, PitchAngle * 95.0f, 0.0f);
+    // The ladder is an interface element: its local position is its anchored position.
+    if (engine::Ref<engine::ui::RectBox> box = pitch->component<engine::ui::RectBox>()) {
+        engine::Vec2& at = box->anchoredPosition;
+        at.x = camera_math::smoothDamp(at.x, target.x, vector3.x, 0.5f, dt);
+        at.y = camera_math::smoothDamp(at.y, target.y, vector3.y, 0.5f, dt);
+    } else {
+        engine::Vec3 at = pitch->placement().localPosition();
+        for (int axis = 0; axis < 3; ++axis) {
+            at[axis] = camera_math::smoothDamp(at[axis], target[axis], vector3[axis], 0.5f, dt);
+        }
+        pitch->placement().setLocalPosition(at);
     }
 }
 

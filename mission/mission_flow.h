@@ -1,6 +1,7 @@
 // MissionFlow: the part of a mission manager that the career and the fighting missions run the
-// same way: the instruction banner, the briefing's typewriter, the music toggles, the ads around
-// the panels, the panels' buttons and the loading of the next scene with its progress bar.
+// same way: the HUD's distance and attitude indicator, the engine, gear and double-speed buttons,
+// the instruction banner, the briefing's typewriter, the music toggles, the ads around the
+// panels, the panels' buttons and the loading of the next scene with its progress bar.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,9 @@ class Text;
 
 namespace contrail {
 
+class AeroplaneController;
+class buttonscontroller;
+
 /// Base of the two mission managers. It registers nothing itself: each manager registers these
 /// fields and operations under its own type (through `asMember`), so its scenes keep their names.
 class MissionFlow : public MissionManager {
@@ -36,6 +40,13 @@ class MissionFlow : public MissionManager {
     void offsmallinstruction();
     /// Appends `sentence` to the briefing text one character per 0.1 s of game time.
     engine::Routine TypeSentence(std::string sentence);
+    /// The engine button: starts the engine (the throttle unlocked, the hint on the levels that
+    /// give it) or stops it (throttle back to 0 and locked).
+    void Engine();
+    /// Retracts or lowers the gear; either way the gear camera shows for 3 s.
+    void GearsBtn();
+    void GearCameraoff();
+    void DoubleSpeed();
     void musicOn();
     void musicOff();
     /// The panels' buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
@@ -55,20 +66,51 @@ class MissionFlow : public MissionManager {
     engine::Ref<engine::ui::Text> smallinstructiontext;
     engine::Ref<engine::ui::Text> LargeinstructionPanelText;
     engine::Ref<engine::ui::Image> fillBar;
+    /// Child 0 the engine-off look, child 1 the engine-on look.
+    engine::Ref<engine::SceneObject> EngineStartBtn;
+    engine::Ref<engine::SceneObject> speedslider;
+    /// Child 0 normal look, child 1 double-speed look, child 2 the hint.
+    engine::Ref<engine::SceneObject> speedbtn;
+    engine::Ref<contrail::buttonscontroller> buttonscontroller;
+    /// The hand pointing at the throttle.
+    engine::Ref<engine::SceneObject> handAnim;
+    /// The attitude indicator's pitch ladder and roll dial.
+    engine::Ref<engine::SceneObject> pitch;
+    engine::Ref<engine::SceneObject> roll;
+    engine::Ref<engine::ui::Text> distanceDestination;
     engine::Ref<engine::SceneObject> musicon;
     engine::Ref<engine::SceneObject> musicoff;
     /// One-shot effects: button clicks, blasts, the gear, applause.
     engine::Ref<engine::audio::AudioSource> audio;
-    /// Clip name of a button click.
+    /// Clip names of a button click and of the gear.
     std::string buttonSound;
+    std::string gearsound;
 
     /// @name Fields the manager sets
     /// The music, on the manager's own object.
     engine::Ref<engine::audio::AudioSource> audioSource;
+    engine::Ref<AeroplaneController> aeroplaneController;
+    /// What the HUD measures the distance to; empty until the mission names it.
+    engine::Ref<engine::SceneObject> Distination;
+    float Distinationdistance = 0.0f;
+    bool active2x = false;
+    /// True while the gear is retracted.
+    bool gear = false;
+    float PitchAngle = 0.0f;
+    float RollAngle = 0.0f;
+    /// The pitch ladder's smoothing velocity.
+    engine::Vec3 vector3{0.0f};
+    bool EngineTemp = false;
     /// The scene load LoadingScene follows, for tests.
     std::shared_ptr<engine::SceneLoad> loading;
 
   protected:
+    /// Whether starting the engine in this level shows the throttle hint.
+    virtual bool showsThrottleHint() const = 0;
+    /// Shows the distance to `Distination`; false while there is none.
+    bool tickDistance();
+    /// Turns the roll dial and eases the pitch ladder towards the aircraft's attitude.
+    void tickAttitude();
     void click();
     void setMusicVolume(float volume);
     /// The stored "MusicPlay" as the music's volume: 0.2 when on, below zero (silent) when off.
@@ -82,6 +124,10 @@ class MissionFlow : public MissionManager {
     static void hideBannerUnlessAdsRemoved();
     void resetPanels();
     void reloadScene();
+
+    /// The aircraft's maximum power over the flight model's default; the gear and double speed
+    /// shift the power by 10 of these units. 1 unless the manager scales its powers.
+    float powerUnit_ = 1.0f;
 
   private:
     std::string_view module_;
