@@ -62,7 +62,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("failpanel", asMember<G>(&G::failpanel))
         .field("loadingpanel", asMember<G>(&G::loadingpanel))
         .field("finalPanel", asMember<G>(&G::finalPanel))
-        .field("preCompletePanel", &G::preCompletePanel)
+        .field("preCompletePanel", asMember<G>(&G::preCompletePanel))
         .field("rewardPanel", asMember<G>(&G::rewardPanel))
         .field("tutorialPanel", &G::tutorialPanel)
         .field("levels", &G::levels)
@@ -94,7 +94,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("distanceDestination", asMember<G>(&G::distanceDestination))
         .field("leveltext", &G::leveltext)
         .field("Failtext", &G::Failtext)
-        .field("PreComText", &G::PreComText)
+        .field("PreComText", asMember<G>(&G::PreComText))
         .field("levelBonusText", &G::levelBonusText)
         .field("totalBonusText", &G::totalBonusText)
         .field("joyText", &G::joyText)
@@ -249,10 +249,6 @@ engine::Ref<CollisionCheck> Gamemanager::crashDetector() const {
         throw engine::MissingReference(fmt::format("a CollisionCheck in {}", activeplane->path()));
     }
     return detector;
-}
-
-void Gamemanager::freezeAircraft(bool frozen) {
-    bodyOf(activeplane)->isKinematic = frozen;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,20 +430,6 @@ void Gamemanager::completecall() {
     engine::sendEvent("level_complete", {{careerKey("pre_career_v"), RunValues::levelno}});
 }
 
-void Gamemanager::CompFun(std::string_view text, bool val) {
-    PreComText->text = std::string(text);
-    preCompletePanel->show();
-    if (val) {
-        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
-    }
-}
-
-void Gamemanager::CompFunClose() {
-    cancelCall("CompFunClose");
-    PreComText->text.clear();
-    preCompletePanel->hide();
-}
-
 void Gamemanager::LevelComplete() {
     cancelCall("LevelComplete");
     freezeAircraft(true);
@@ -475,15 +457,6 @@ void Gamemanager::CoinsDoubled() {
     state::addCoins(total);
     totalBonusText->text = fmt::format("{}", 2 * total);
     rewardBtn->hide();
-}
-
-void Gamemanager::DoubleCoinsClose() {
-    rewardPanel->hide();
-    click();
-}
-
-void Gamemanager::Aeroplaneblast() {
-    aeroplaneController->Explosion();
 }
 
 void Gamemanager::BlastFun() {

@@ -59,18 +59,13 @@ class Gamemanager : public MissionFlow {
     /// @name The outcome
     void completecall();
     void LevelComplete();
-    void CompFun(std::string_view text, bool val);
-    void CompFunClose();
     void LevelFailed();
-    void Aeroplaneblast();
     void ShowRewardedVideo();
-    void DoubleCoinsClose();
 
     /// "career_v" followed by the version in general number format ("career_v1.5").
     std::string careerKey(std::string_view prefix) const;
 
     /// @name Fields the scene sets
-    engine::Ref<engine::SceneObject> preCompletePanel;
     engine::Ref<engine::SceneObject> tutorialPanel;
     /// Child (level − 1) holds that level's rings, destination and marker.
     engine::Ref<engine::SceneObject> levels;
@@ -94,7 +89,6 @@ class Gamemanager : public MissionFlow {
     engine::Ref<engine::ui::Text> timetext;
     engine::Ref<engine::ui::Text> leveltext;
     engine::Ref<engine::ui::Text> Failtext;
-    engine::Ref<engine::ui::Text> PreComText;
     engine::Ref<engine::ui::Text> levelBonusText;
     engine::Ref<engine::ui::Text> totalBonusText;
     /// Entry 0 the praise word, entry 1 the "+N" bonus; each carries a Text.
@@ -126,7 +120,6 @@ class Gamemanager : public MissionFlow {
     void onFrameTick() override;
 
   private:
-    void freezeAircraft(bool frozen);
     engine::Ref<CollisionCheck> crashDetector() const;
     void cutSceneSwitch();
 };

@@ -71,7 +71,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("failpanel", asMember<FightingManager>(&FightingManager::failpanel))
         .field("loadingpanel", asMember<FightingManager>(&FightingManager::loadingpanel))
         .field("finalPanel", asMember<FightingManager>(&FightingManager::finalPanel))
-        .field("preCompletePanel", &FightingManager::preCompletePanel)
+        .field("preCompletePanel", asMember<FightingManager>(&FightingManager::preCompletePanel))
         .field("rewardPanel", asMember<FightingManager>(&FightingManager::rewardPanel))
         .field("levels", &FightingManager::levels)
         .field("SmallinstructionPanel",
@@ -95,7 +95,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("leveltext", &FightingManager::leveltext)
         .field("showRemainingAeroplane", &FightingManager::showRemainingAeroplane)
         .field("Failtext", &FightingManager::Failtext)
-        .field("PreComText", &FightingManager::PreComText)
+        .field("PreComText", asMember<FightingManager>(&FightingManager::PreComText))
         .field("levelBonusText", &FightingManager::levelBonusText)
         .field("totalBonusText", &FightingManager::totalBonusText)
         .field("joyText", &FightingManager::joyText)
@@ -249,7 +249,7 @@ void FightingManager::onFirstFrame() {
         aero.insert(aero.end(), record->aeroplane.begin(), record->aeroplane.end());
     }
     CheckSurroundings();
-    freezePlane(true);
+    freezeAircraft(true);
     checkPointValue = 0;
     if (leveltext) {
         leveltext->setText(fmt::format("LEVEL : {}", number));
@@ -280,15 +280,6 @@ void FightingManager::holsterGuns() {
     }
 }
 
-void FightingManager::freezePlane(bool frozen) {
-    if (!activeplane) {
-        return;
-    }
-    if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
-        body->isKinematic = frozen;
-    }
-}
-
 void FightingManager::userCall() {
     click();
     if (hod) {
@@ -302,7 +293,7 @@ void FightingManager::userCall() {
             content->show();
         }
     }
-    freezePlane(false);
+    freezeAircraft(false);
     // A start in the air flies off at speed instead of dropping from a standstill.
     if (airStartSpeed > 0.0f && activeplane &&
         levels::level(MissionRole::Fighting, RunValues::levelno).start ==
@@ -382,7 +373,7 @@ void FightingManager::CheckList() {
 void FightingManager::CompletedFighting() {
     cancelCall("CompletedFighting");
     engineSound(false);
-    freezePlane(true);
+    freezeAircraft(true);
     completecall();
 }
 
@@ -401,28 +392,6 @@ void FightingManager::completecall() {
     }
     CompFun("Great Work Captain", true);
     callLater("LevelComplete", 5.6f, [this] { LevelComplete(); });
-}
-
-void FightingManager::CompFun(const std::string& text, bool val) {
-    if (PreComText) {
-        PreComText->setText(text);
-    }
-    if (preCompletePanel) {
-        preCompletePanel->show();
-    }
-    if (val) {
-        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
-    }
-}
-
-void FightingManager::CompFunClose() {
-    cancelCall("CompFunClose");
-    if (PreComText) {
-        PreComText->setText("");
-    }
-    if (preCompletePanel) {
-        preCompletePanel->hide();
-    }
 }
 
 void FightingManager::LevelComplete() {
@@ -463,13 +432,6 @@ void FightingManager::CoinsDoubled() {
     }
 }
 
-void FightingManager::DoubleCoinsClose() {
-    if (rewardPanel) {
-        rewardPanel->hide();
-    }
-    click();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Failure
 // ---------------------------------------------------------------------------------------------
@@ -490,7 +452,7 @@ void FightingManager::LevelFailed() {
     }
     engineSound(false);
     setMusicVolume(0.0f);
-    freezePlane(true);
+    freezeAircraft(true);
     holsterGuns();
     once = false;
     if (failpanel) {
@@ -502,12 +464,6 @@ void FightingManager::LevelFailed() {
 
 void FightingManager::BlastFun() {
     playBlast();
-}
-
-void FightingManager::Aeroplaneblast() {
-    if (aeroplaneController) {
-        aeroplaneController->Explosion();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

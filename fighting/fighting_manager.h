@@ -65,15 +65,11 @@ class FightingManager : public MissionFlow {
     void CheckList();
     void CompletedFighting();
     void completecall();
-    void CompFun(const std::string& text, bool val);
-    void CompFunClose();
     void LevelComplete();
     void LevelFailed();
-    void Aeroplaneblast();
     void ShowRewardedVideo();
     /// The rewarded ad paid: the mission's coins once more.
     void CoinsDoubled() override;
-    void DoubleCoinsClose();
 
     /// @name Helpers of the weapons
     /// Shows popup entry 1 as "+B" and adds B to checkPointValue.
@@ -92,13 +88,12 @@ class FightingManager : public MissionFlow {
     AeroplaneData* currentLevel();
 
     /// @name Scene references
-    engine::Ref<engine::SceneObject> preCompletePanel;
     engine::Ref<engine::SceneObject> levels;
     engine::Ref<engine::SceneObject> LargeinstructionPanel;
     std::vector<engine::Ref<engine::SceneObject>> planes;
     engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::ui::Text> timetext, leveltext, showRemainingAeroplane;
-    engine::Ref<engine::ui::Text> Failtext, PreComText, levelBonusText, totalBonusText;
+    engine::Ref<engine::ui::Text> Failtext, levelBonusText, totalBonusText;
     /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
     engine::Ref<engine::SceneObject> rewardBtn;
@@ -128,7 +123,6 @@ class FightingManager : public MissionFlow {
     void onFrameTick() override;
 
   private:
-    void freezePlane(bool frozen);
     /// Stops the player's gun firing and drawing its crosshair once the mission is over.
     void holsterGuns();
     void placePlane();

@@ -15,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/animation.h"
 #include "platform/render/particles.h"
 #include "platform/ui/controls.h"
@@ -57,6 +58,15 @@ MissionFlow::MissionFlow(std::string_view module, std::string_view nextScene)
 void MissionFlow::click() {
     if (audio && !buttonSound.empty()) {
         audio->playOneShot(buttonSound);
+    }
+}
+
+void MissionFlow::freezeAircraft(bool frozen) {
+    if (!activeplane) {
+        return;
+    }
+    if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
+        body->isKinematic = frozen;
     }
 }
 
@@ -260,6 +270,35 @@ void MissionFlow::tickAttitude() {
         }
         pitch->placement().setLocalPosition(at);
     }
+}
+
+void MissionFlow::CompFun(std::string_view text, bool close) {
+    if (PreComText) {
+        PreComText->setText(std::string(text));
+    }
+    show(preCompletePanel, true);
+    if (close) {
+        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
+    }
+}
+
+void MissionFlow::CompFunClose() {
+    cancelCall("CompFunClose");
+    if (PreComText) {
+        PreComText->setText("");
+    }
+    show(preCompletePanel, false);
+}
+
+void MissionFlow::Aeroplaneblast() {
+    if (aeroplaneController) {
+        aeroplaneController->Explosion();
+    }
+}
+
+void MissionFlow::DoubleCoinsClose() {
+    show(rewardPanel, false);
+    click();
 }
 
 void MissionFlow::musicOn() {

@@ -1,7 +1,8 @@
 // MissionFlow: the part of a mission manager that the career and the fighting missions run the
 // same way: the HUD's distance and attitude indicator, the engine, gear and double-speed buttons,
-// the instruction banner, the briefing's typewriter, the music toggles, the ads around the
-// panels, the panels' buttons and the loading of the next scene with its progress bar.
+// the instruction banner, the briefing's typewriter, the pre-complete message, the music toggles,
+// the ads around the panels, the panels' buttons and the loading of the next scene with its
+// progress bar.
 #pragma once
 
 #include <memory>
@@ -47,6 +48,12 @@ class MissionFlow : public MissionManager {
     void GearsBtn();
     void GearCameraoff();
     void DoubleSpeed();
+    /// Shows the pre-complete message; with `close` it hides itself 5.5 s later.
+    void CompFun(std::string_view text, bool close);
+    void CompFunClose();
+    /// Wrecks the flown aircraft.
+    void Aeroplaneblast();
+    void DoubleCoinsClose();
     void musicOn();
     void musicOff();
     /// The panels' buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
@@ -62,6 +69,8 @@ class MissionFlow : public MissionManager {
     engine::Ref<engine::SceneObject> loadingpanel;
     engine::Ref<engine::SceneObject> finalPanel;
     engine::Ref<engine::SceneObject> rewardPanel;
+    engine::Ref<engine::SceneObject> preCompletePanel;
+    engine::Ref<engine::ui::Text> PreComText;
     engine::Ref<engine::SceneObject> SmallinstructionPanel;
     engine::Ref<engine::ui::Text> smallinstructiontext;
     engine::Ref<engine::ui::Text> LargeinstructionPanelText;
@@ -112,6 +121,8 @@ class MissionFlow : public MissionManager {
     /// Turns the roll dial and eases the pitch ladder towards the aircraft's attitude.
     void tickAttitude();
     void click();
+    /// A frozen aircraft is kinematic: the flight model no longer moves it.
+    void freezeAircraft(bool frozen);
     void setMusicVolume(float volume);
     /// The stored "MusicPlay" as the music's volume: 0.2 when on, below zero (silent) when off.
     static float storedMusicVolume();
