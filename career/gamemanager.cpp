@@ -96,11 +96,11 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("Failtext", &G::Failtext)
         .field("PreComText", asMember<G>(&G::PreComText))
         .field("levelBonusText", &G::levelBonusText)
-        .field("totalBonusText", &G::totalBonusText)
+        .field("totalBonusText", asMember<G>(&G::totalBonusText))
         .field("joyText", &G::joyText)
         .field("fillBar", asMember<G>(&G::fillBar))
         .field("CheckpointParticle", &G::CheckpointParticle)
-        .field("rewardBtn", &G::rewardBtn)
+        .field("rewardBtn", asMember<G>(&G::rewardBtn))
         .field("handAnim", asMember<G>(&G::handAnim))
         .field("handAnim2", &G::handAnim2)
         .field("musicon", asMember<G>(&G::musicon))
@@ -115,19 +115,19 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("airStartSpeed", &G::airStartSpeed)
         .field("audioSource", asMember<G>(&G::audioSource))
         .field("aeroplaneController", asMember<G>(&G::aeroplaneController))
-        .field("once", &G::once)
+        .field("once", asMember<G>(&G::once))
         .field("time", &G::time)
         .field("Distination", asMember<G>(&G::Distination))
         .field("Distinationdistance", asMember<G>(&G::Distinationdistance))
         .field("active2x", asMember<G>(&G::active2x))
         .field("gear", asMember<G>(&G::gear))
         .field("level6Trigger", &G::level6Trigger)
-        .field("iscomplete", &G::iscomplete)
+        .field("iscomplete", asMember<G>(&G::iscomplete))
         .field("PitchAngle", asMember<G>(&G::PitchAngle))
         .field("RollAngle", asMember<G>(&G::RollAngle))
         .field("vector3", asMember<G>(&G::vector3))
         .field("EngineTemp", asMember<G>(&G::EngineTemp))
-        .field("total", &G::total)
+        .field("total", asMember<G>(&G::total))
         .method("userCall", &G::userCall)
         .method("waitingcall", &G::waitingcall)
         .method("Level5waitingcall", &G::Level5waitingcall)
@@ -453,12 +453,6 @@ void Gamemanager::ShowRewardedVideo() {
     }
 }
 
-void Gamemanager::CoinsDoubled() {
-    state::addCoins(total);
-    totalBonusText->text = fmt::format("{}", 2 * total);
-    rewardBtn->hide();
-}
-
 void Gamemanager::BlastFun() {
     audio->playOneShot(Blast);
     // The picture jolts with the blast; the same shake the engine fire uses.
@@ -466,14 +460,6 @@ void Gamemanager::BlastFun() {
         cameraShake->setEnabled(true);
         cameraShake->Shake();
     }
-}
-
-void Gamemanager::failcall() {
-    if (iscomplete) {
-        return;
-    }
-    hod->hide();
-    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
 }
 
 void Gamemanager::LevelFailed() {

@@ -32,7 +32,6 @@ class Gamemanager : public MissionFlow {
 
     /// @name MissionManager hooks
     void BlastFun() override;
-    void failcall() override;
     MissionRole role() const override { return MissionRole::Career; }
     /// The row of the run's level number (the no-level row outside 1..25).
     const levels::Level& level() const override;
@@ -40,7 +39,6 @@ class Gamemanager : public MissionFlow {
     engine::Ref<engine::SceneObject> lessonSpeedButton() const override { return speedbtn; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
     engine::Ref<engine::ui::Text> failureText() const override { return Failtext; }
-    void CoinsDoubled() override;
 
     /// @name The flight
     /// The briefing's close button: starts the flight.
@@ -59,7 +57,7 @@ class Gamemanager : public MissionFlow {
     /// @name The outcome
     void completecall();
     void LevelComplete();
-    void LevelFailed();
+    void LevelFailed() override;
     void ShowRewardedVideo();
 
     /// "career_v" followed by the version in general number format ("career_v1.5").
@@ -90,11 +88,9 @@ class Gamemanager : public MissionFlow {
     engine::Ref<engine::ui::Text> leveltext;
     engine::Ref<engine::ui::Text> Failtext;
     engine::Ref<engine::ui::Text> levelBonusText;
-    engine::Ref<engine::ui::Text> totalBonusText;
     /// Entry 0 the praise word, entry 1 the "+N" bonus; each carries a Text.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
     engine::Ref<engine::render::ParticleEffect> CheckpointParticle;
-    engine::Ref<engine::SceneObject> rewardBtn;
     engine::Ref<engine::SceneObject> handAnim2;
     /// Clip names.
     std::string Blast;
@@ -106,12 +102,8 @@ class Gamemanager : public MissionFlow {
     float airStartSpeed = 0.0f;
 
     /// @name Fields the manager sets
-    /// From the briefing's closing until an outcome panel shows.
-    bool once = false;
     float time = 0.0f;
     bool level6Trigger = false;
-    bool iscomplete = false;
-    int total = 0;
 
   protected:
     /// The throttle hint belongs to the first lesson.

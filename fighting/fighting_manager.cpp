@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "state/keys.h"
+#include "state/rules.h"
 #include "state/run_values.h"
 
 namespace contrail {
@@ -97,10 +98,10 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("Failtext", &FightingManager::Failtext)
         .field("PreComText", asMember<FightingManager>(&FightingManager::PreComText))
         .field("levelBonusText", &FightingManager::levelBonusText)
-        .field("totalBonusText", &FightingManager::totalBonusText)
+        .field("totalBonusText", asMember<FightingManager>(&FightingManager::totalBonusText))
         .field("joyText", &FightingManager::joyText)
         .field("fillBar", asMember<FightingManager>(&FightingManager::fillBar))
-        .field("rewardBtn", &FightingManager::rewardBtn)
+        .field("rewardBtn", asMember<FightingManager>(&FightingManager::rewardBtn))
         .field("handAnim", asMember<FightingManager>(&FightingManager::handAnim))
         .field("handAnimMizzile", &FightingManager::handAnimMizzile)
         .field("fireBtn", &FightingManager::fireBtn)
@@ -115,11 +116,11 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("buttonSound", asMember<FightingManager>(&FightingManager::buttonSound))
         .field("version", &FightingManager::version)
         .field("airStartSpeed", &FightingManager::airStartSpeed)
-        .field("once", &FightingManager::once)
+        .field("once", asMember<FightingManager>(&FightingManager::once))
         .field("checktime", &FightingManager::checktime)
-        .field("iscomplete", &FightingManager::iscomplete)
+        .field("iscomplete", asMember<FightingManager>(&FightingManager::iscomplete))
         .field("playerDead", &FightingManager::playerDead)
-        .field("total", &FightingManager::total)
+        .field("total", asMember<FightingManager>(&FightingManager::total))
         .method("userCall", &FightingManager::userCall)
         .method("Engine", &FightingManager::Engine)
         .method("GearsBtn", &FightingManager::GearsBtn)
@@ -401,7 +402,7 @@ void FightingManager::LevelComplete() {
         state::set(state::keys::ShootingLevels, number);
     }
     total = checkPointValue + kCompletionPay;
-    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
+    state::addCoins(total);
     if (levelBonusText) {
         levelBonusText->setText(std::to_string(checkPointValue));
     }
@@ -422,29 +423,9 @@ void FightingManager::ShowRewardedVideo() {
     }
 }
 
-void FightingManager::CoinsDoubled() {
-    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
-    if (totalBonusText) {
-        totalBonusText->setText(std::to_string(2 * total));
-    }
-    if (rewardBtn) {
-        rewardBtn->hide();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Failure
 // ---------------------------------------------------------------------------------------------
-
-void FightingManager::failcall() {
-    if (iscomplete) {
-        return;
-    }
-    if (hod) {
-        hod->hide();
-    }
-    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
-}
 
 void FightingManager::LevelFailed() {
     if (!once) {

@@ -52,7 +52,6 @@ class FightingManager : public MissionFlow {
 
     /// @name MissionManager hooks
     void BlastFun() override;
-    void failcall() override;
     MissionRole role() const override { return MissionRole::Fighting; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
     engine::Ref<engine::ui::Text> failureText() const override { return Failtext; }
@@ -66,10 +65,8 @@ class FightingManager : public MissionFlow {
     void CompletedFighting();
     void completecall();
     void LevelComplete();
-    void LevelFailed();
+    void LevelFailed() override;
     void ShowRewardedVideo();
-    /// The rewarded ad paid: the mission's coins once more.
-    void CoinsDoubled() override;
 
     /// @name Helpers of the weapons
     /// Shows popup entry 1 as "+B" and adds B to checkPointValue.
@@ -93,10 +90,9 @@ class FightingManager : public MissionFlow {
     std::vector<engine::Ref<engine::SceneObject>> planes;
     engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::ui::Text> timetext, leveltext, showRemainingAeroplane;
-    engine::Ref<engine::ui::Text> Failtext, levelBonusText, totalBonusText;
+    engine::Ref<engine::ui::Text> Failtext, levelBonusText;
     /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
-    engine::Ref<engine::SceneObject> rewardBtn;
     engine::Ref<engine::SceneObject> handAnimMizzile;
     engine::Ref<engine::SceneObject> fireBtn, mizileBtn;
     /// Clip names.
@@ -110,11 +106,8 @@ class FightingManager : public MissionFlow {
     /// @name Set by the manager
     int levelno = 0;
     std::vector<engine::Ref<engine::SceneObject>> aero;
-    bool once = false;
     bool checktime = false;
-    bool iscomplete = false;
     bool playerDead = false;
-    int total = 0;
 
   protected:
     /// Levels 4, 5, 8 and 9 show the throttle hint when the engine starts.

@@ -22,6 +22,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout.h"
 #include "state/keys.h"
+#include "state/rules.h"
 #include "state/run_values.h"
 
 namespace contrail {
@@ -270,6 +271,22 @@ void MissionFlow::tickAttitude() {
         }
         pitch->placement().setLocalPosition(at);
     }
+}
+
+void MissionFlow::failcall() {
+    if (iscomplete) {
+        return;
+    }
+    show(hod, false);
+    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
+}
+
+void MissionFlow::CoinsDoubled() {
+    state::addCoins(total);
+    if (totalBonusText) {
+        totalBonusText->setText(fmt::format("{}", 2 * total));
+    }
+    show(rewardBtn, false);
 }
 
 void MissionFlow::CompFun(std::string_view text, bool close) {

@@ -48,6 +48,13 @@ class MissionFlow : public MissionManager {
     void GearsBtn();
     void GearCameraoff();
     void DoubleSpeed();
+    /// Starts the failure: the HUD goes and LevelFailed follows 1 s later, unless the mission is
+    /// already being won.
+    void failcall() override;
+    /// The fail panel; each manager has its own rules for it.
+    virtual void LevelFailed() = 0;
+    /// A rewarded video asked for by this mission paid: the mission's total once more.
+    void CoinsDoubled() override;
     /// Shows the pre-complete message; with `close` it hides itself 5.5 s later.
     void CompFun(std::string_view text, bool close);
     void CompFunClose();
@@ -71,6 +78,9 @@ class MissionFlow : public MissionManager {
     engine::Ref<engine::SceneObject> rewardPanel;
     engine::Ref<engine::SceneObject> preCompletePanel;
     engine::Ref<engine::ui::Text> PreComText;
+    engine::Ref<engine::ui::Text> totalBonusText;
+    /// The complete panel's double-coins button, gone once used.
+    engine::Ref<engine::SceneObject> rewardBtn;
     engine::Ref<engine::SceneObject> SmallinstructionPanel;
     engine::Ref<engine::ui::Text> smallinstructiontext;
     engine::Ref<engine::ui::Text> LargeinstructionPanelText;
@@ -99,6 +109,12 @@ class MissionFlow : public MissionManager {
     /// The music, on the manager's own object.
     engine::Ref<engine::audio::AudioSource> audioSource;
     engine::Ref<AeroplaneController> aeroplaneController;
+    /// From the briefing's closing until an outcome panel shows.
+    bool once = false;
+    /// From the start of the win on.
+    bool iscomplete = false;
+    /// The coins the complete panel paid.
+    int total = 0;
     /// What the HUD measures the distance to; empty until the mission names it.
     engine::Ref<engine::SceneObject> Distination;
     float Distinationdistance = 0.0f;
