@@ -65,10 +65,10 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("preCompletePanel", asMember<G>(&G::preCompletePanel))
         .field("rewardPanel", asMember<G>(&G::rewardPanel))
         .field("tutorialPanel", &G::tutorialPanel)
-        .field("levels", &G::levels)
+        .field("levels", asMember<G>(&G::levels))
         .field("SmallinstructionPanel", asMember<G>(&G::SmallinstructionPanel))
         .field("smallinstructiontext", asMember<G>(&G::smallinstructiontext))
-        .field("LargeinstructionPanel", &G::LargeinstructionPanel)
+        .field("LargeinstructionPanel", asMember<G>(&G::LargeinstructionPanel))
         .field("LargeinstructionPanelText", asMember<G>(&G::LargeinstructionPanelText))
         .field("EngineStartBtn", asMember<G>(&G::EngineStartBtn))
         .field("speedslider", asMember<G>(&G::speedslider))
@@ -76,7 +76,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("buttonscontroller", asMember<G>(&G::buttonscontroller))
         .field("planes", &G::planes)
         .field("PlaneStartTransform", &G::PlaneStartTransform)
-        .field("mainCamera", &G::mainCamera)
+        .field("mainCamera", asMember<G>(&G::mainCamera))
         .field("blackscreen", &G::blackscreen)
         .field("Level5Combustion", &G::Level5Combustion)
         .field("CombustionCamera", &G::CombustionCamera)
@@ -112,7 +112,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("gearsound", asMember<G>(&G::gearsound))
         .field("buttonSound", asMember<G>(&G::buttonSound))
         .field("version", &G::version)
-        .field("airStartSpeed", &G::airStartSpeed)
+        .field("airStartSpeed", asMember<G>(&G::airStartSpeed))
         .field("audioSource", asMember<G>(&G::audioSource))
         .field("aeroplaneController", asMember<G>(&G::aeroplaneController))
         .field("once", asMember<G>(&G::once))
@@ -256,24 +256,10 @@ engine::Ref<CollisionCheck> Gamemanager::crashDetector() const {
 // ---------------------------------------------------------------------------------------------
 
 void Gamemanager::userCall() {
-    click();
-    hod->show();
-    LargeinstructionPanel->hide();
-    const int number = level().number;
-    if (number != 0) {
-        levels->child(static_cast<std::size_t>(number - 1))->show();
-    }
-    freezeAircraft(false);
-    // A body made dynamic starts at rest; an aircraft released in the air needs its speed, or
-    // it falls without lift.
-    if (level().start == levels::StartKind::EngineRunning && airStartSpeed > 0.0f) {
-        bodyOf(activeplane)->setVelocity(activeplane->placement().forward() * airStartSpeed);
-    }
+    openFlight();
     engine::Ref<CollisionCheck> detector = crashDetector();
     detector->cutScene->hide();
     detector->cutScene_2->hide();
-    mainCamera->show();
-    once = true;
 
     switch (level().careerTimedEvent) {
         case levels::CareerTimedEvent::EngineFire:
@@ -443,14 +429,6 @@ void Gamemanager::LevelComplete() {
     completepanel->show();
     showAds();
     engine::sendEvent("level_complete", {{careerKey("career_v"), number}});
-}
-
-void Gamemanager::ShowRewardedVideo() {
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-        ads->ShowRewardBasedVideo(2);
-    } else {
-        engine::log::warning(kModule, "no ad manager for the double-coins video");
-    }
 }
 
 void Gamemanager::BlastFun() {

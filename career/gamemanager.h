@@ -58,21 +58,16 @@ class Gamemanager : public MissionFlow {
     void completecall();
     void LevelComplete();
     void LevelFailed() override;
-    void ShowRewardedVideo();
 
     /// "career_v" followed by the version in general number format ("career_v1.5").
     std::string careerKey(std::string_view prefix) const;
 
     /// @name Fields the scene sets
     engine::Ref<engine::SceneObject> tutorialPanel;
-    /// Child (level − 1) holds that level's rings, destination and marker.
-    engine::Ref<engine::SceneObject> levels;
-    engine::Ref<engine::SceneObject> LargeinstructionPanel;
     /// One aircraft per plane index 0..4.
     std::vector<engine::Ref<engine::SceneObject>> planes;
     /// One start placement per level, level 1 first.
     std::vector<engine::Ref<engine::SceneObject>> PlaneStartTransform;
-    engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::SceneObject> blackscreen;
     engine::Ref<engine::SceneObject> Level5Combustion;
     engine::Ref<engine::SceneObject> CombustionCamera;
@@ -97,9 +92,6 @@ class Gamemanager : public MissionFlow {
     std::string impact;
     std::string clappinsound;
     float version = 1.0f;
-    /// Speed along the nose, units per second, that an engine-running start (in the air) has
-    /// when the briefing closes; 0 releases it at rest.
-    float airStartSpeed = 0.0f;
 
     /// @name Fields the manager sets
     float time = 0.0f;

@@ -74,12 +74,13 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("finalPanel", asMember<FightingManager>(&FightingManager::finalPanel))
         .field("preCompletePanel", asMember<FightingManager>(&FightingManager::preCompletePanel))
         .field("rewardPanel", asMember<FightingManager>(&FightingManager::rewardPanel))
-        .field("levels", &FightingManager::levels)
+        .field("levels", asMember<FightingManager>(&FightingManager::levels))
         .field("SmallinstructionPanel",
                asMember<FightingManager>(&FightingManager::SmallinstructionPanel))
         .field("smallinstructiontext",
                asMember<FightingManager>(&FightingManager::smallinstructiontext))
-        .field("LargeinstructionPanel", &FightingManager::LargeinstructionPanel)
+        .field("LargeinstructionPanel",
+               asMember<FightingManager>(&FightingManager::LargeinstructionPanel))
         .field("LargeinstructionPanelText",
                asMember<FightingManager>(&FightingManager::LargeinstructionPanelText))
         .field("EngineStartBtn", asMember<FightingManager>(&FightingManager::EngineStartBtn))
@@ -87,7 +88,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("speedbtn", asMember<FightingManager>(&FightingManager::speedbtn))
         .field("buttonscontroller", asMember<FightingManager>(&FightingManager::buttonscontroller))
         .field("planes", &FightingManager::planes)
-        .field("mainCamera", &FightingManager::mainCamera)
+        .field("mainCamera", asMember<FightingManager>(&FightingManager::mainCamera))
         .field("pitch", asMember<FightingManager>(&FightingManager::pitch))
         .field("roll", asMember<FightingManager>(&FightingManager::roll))
         .field("timetext", &FightingManager::timetext)
@@ -115,7 +116,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("gearsound", asMember<FightingManager>(&FightingManager::gearsound))
         .field("buttonSound", asMember<FightingManager>(&FightingManager::buttonSound))
         .field("version", &FightingManager::version)
-        .field("airStartSpeed", &FightingManager::airStartSpeed)
+        .field("airStartSpeed", asMember<FightingManager>(&FightingManager::airStartSpeed))
         .field("once", asMember<FightingManager>(&FightingManager::once))
         .field("checktime", &FightingManager::checktime)
         .field("iscomplete", asMember<FightingManager>(&FightingManager::iscomplete))
@@ -282,31 +283,7 @@ void FightingManager::holsterGuns() {
 }
 
 void FightingManager::userCall() {
-    click();
-    if (hod) {
-        hod->show();
-    }
-    if (LargeinstructionPanel) {
-        LargeinstructionPanel->hide();
-    }
-    if (levels && levelno >= 0) {
-        if (auto content = levels->child(static_cast<std::size_t>(levelno))) {
-            content->show();
-        }
-    }
-    freezeAircraft(false);
-    // A start in the air flies off at speed instead of dropping from a standstill.
-    if (airStartSpeed > 0.0f && activeplane &&
-        levels::level(MissionRole::Fighting, RunValues::levelno).start ==
-            levels::StartKind::EngineRunning) {
-        if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
-            body->setVelocity(activeplane->placement().forward() * airStartSpeed);
-        }
-    }
-    if (mainCamera) {
-        mainCamera->show();
-    }
-    once = true;
+    openFlight();
     callLater("waitingcall", 2.0f, [this] { waitingcall(); });
 }
 
@@ -415,12 +392,6 @@ void FightingManager::LevelComplete() {
     }
     showAds();
     sendLevelEvent("level_complete");
-}
-
-void FightingManager::ShowRewardedVideo() {
-    if (auto ads = AdsManager::Instance()) {
-        ads->ShowRewardBasedVideo(2);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

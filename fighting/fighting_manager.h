@@ -66,7 +66,6 @@ class FightingManager : public MissionFlow {
     void completecall();
     void LevelComplete();
     void LevelFailed() override;
-    void ShowRewardedVideo();
 
     /// @name Helpers of the weapons
     /// Shows popup entry 1 as "+B" and adds B to checkPointValue.
@@ -85,10 +84,7 @@ class FightingManager : public MissionFlow {
     AeroplaneData* currentLevel();
 
     /// @name Scene references
-    engine::Ref<engine::SceneObject> levels;
-    engine::Ref<engine::SceneObject> LargeinstructionPanel;
     std::vector<engine::Ref<engine::SceneObject>> planes;
-    engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::ui::Text> timetext, leveltext, showRemainingAeroplane;
     engine::Ref<engine::ui::Text> Failtext, levelBonusText;
     /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.
@@ -99,9 +95,6 @@ class FightingManager : public MissionFlow {
     std::string Blast, impact, clappinsound;
     /// Build number in the analytics parameter key "fighting_v<version>".
     int version = 0;
-    /// Speed along the nose an engine-running start is given when the briefing closes; 0 for
-    /// none (a start on the ground).
-    float airStartSpeed = 0.0f;
 
     /// @name Set by the manager
     int levelno = 0;

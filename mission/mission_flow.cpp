@@ -273,6 +273,34 @@ void MissionFlow::tickAttitude() {
     }
 }
 
+void MissionFlow::openFlight() {
+    click();
+    show(hod, true);
+    show(LargeinstructionPanel, false);
+    const int number = level().number;
+    if (levels && number != 0) {
+        show(levels->child(static_cast<std::size_t>(number - 1)), true);
+    }
+    freezeAircraft(false);
+    // A body made dynamic starts at rest; an aircraft released in the air needs its speed, or
+    // it falls without lift.
+    if (activeplane && level().start == levels::StartKind::EngineRunning && airStartSpeed > 0.0f) {
+        if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
+            body->setVelocity(activeplane->placement().forward() * airStartSpeed);
+        }
+    }
+    show(mainCamera, true);
+    once = true;
+}
+
+void MissionFlow::ShowRewardedVideo() {
+    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
+        ads->ShowRewardBasedVideo(2);
+    } else {
+        engine::log::warning(module_, "no ad manager for the double-coins video");
+    }
+}
+
 void MissionFlow::failcall() {
     if (iscomplete) {
         return;

@@ -53,6 +53,8 @@ class MissionFlow : public MissionManager {
     void failcall() override;
     /// The fail panel; each manager has its own rules for it.
     virtual void LevelFailed() = 0;
+    /// Asks the ad manager for the double-coins video (reward kind 2).
+    void ShowRewardedVideo();
     /// A rewarded video asked for by this mission paid: the mission's total once more.
     void CoinsDoubled() override;
     /// Shows the pre-complete message; with `close` it hides itself 5.5 s later.
@@ -81,6 +83,10 @@ class MissionFlow : public MissionManager {
     engine::Ref<engine::ui::Text> totalBonusText;
     /// The complete panel's double-coins button, gone once used.
     engine::Ref<engine::SceneObject> rewardBtn;
+    /// Child (level − 1) holds that level's content, shown when the briefing closes.
+    engine::Ref<engine::SceneObject> levels;
+    engine::Ref<engine::SceneObject> LargeinstructionPanel;
+    engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::SceneObject> SmallinstructionPanel;
     engine::Ref<engine::ui::Text> smallinstructiontext;
     engine::Ref<engine::ui::Text> LargeinstructionPanelText;
@@ -101,6 +107,9 @@ class MissionFlow : public MissionManager {
     engine::Ref<engine::SceneObject> musicoff;
     /// One-shot effects: button clicks, blasts, the gear, applause.
     engine::Ref<engine::audio::AudioSource> audio;
+    /// Speed along the nose, units per second, that an engine-running start (in the air) has
+    /// when the briefing closes; 0 releases it at rest.
+    float airStartSpeed = 0.0f;
     /// Clip names of a button click and of the gear.
     std::string buttonSound;
     std::string gearsound;
@@ -130,6 +139,9 @@ class MissionFlow : public MissionManager {
     std::shared_ptr<engine::SceneLoad> loading;
 
   protected:
+    /// The briefing closed: the HUD and the level's content show, the aircraft is released, the
+    /// flight camera shows and the mission runs (`once`).
+    void openFlight();
     /// Whether starting the engine in this level shows the throttle hint.
     virtual bool showsThrottleHint() const = 0;
     /// Shows the distance to `Distination`; false while there is none.
