@@ -74,7 +74,7 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("speedslider", asMember<G>(&G::speedslider))
         .field("speedbtn", asMember<G>(&G::speedbtn))
         .field("buttonscontroller", asMember<G>(&G::buttonscontroller))
-        .field("planes", &G::planes)
+        .field("planes", asMember<G>(&G::planes))
         .field("PlaneStartTransform", &G::PlaneStartTransform)
         .field("mainCamera", asMember<G>(&G::mainCamera))
         .field("blackscreen", &G::blackscreen)
@@ -185,18 +185,7 @@ void Gamemanager::onFirstFrame() {
     const int number = RunValues::levelno;
     leveltext->text = fmt::format("LEVEL : {}", number);
     const levels::Level& row = level();
-    if (row.number != 0) {
-        RunValues::carno = row.plane;
-    }
-
-    for (std::size_t i = 0; i < planes.size(); ++i) {
-        if (static_cast<int>(i) != RunValues::carno) {
-            planes[i]->hide();
-        }
-    }
-    activeplane = planes.at(static_cast<std::size_t>(RunValues::carno));
-    activeplane->show();
-    aeroplaneController = activeplane->component<AeroplaneController>();
+    selectAircraft();
     powerUnit_ = aeroplaneController->m_MaxEnginePower / kDefaultEnginePower;
 
     hod->hide();

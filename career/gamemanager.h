@@ -64,8 +64,6 @@ class Gamemanager : public MissionFlow {
 
     /// @name Fields the scene sets
     engine::Ref<engine::SceneObject> tutorialPanel;
-    /// One aircraft per plane index 0..4.
-    std::vector<engine::Ref<engine::SceneObject>> planes;
     /// One start placement per level, level 1 first.
     std::vector<engine::Ref<engine::SceneObject>> PlaneStartTransform;
     engine::Ref<engine::SceneObject> blackscreen;

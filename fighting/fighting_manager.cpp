@@ -87,7 +87,7 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .field("speedslider", asMember<FightingManager>(&FightingManager::speedslider))
         .field("speedbtn", asMember<FightingManager>(&FightingManager::speedbtn))
         .field("buttonscontroller", asMember<FightingManager>(&FightingManager::buttonscontroller))
-        .field("planes", &FightingManager::planes)
+        .field("planes", asMember<FightingManager>(&FightingManager::planes))
         .field("mainCamera", asMember<FightingManager>(&FightingManager::mainCamera))
         .field("pitch", asMember<FightingManager>(&FightingManager::pitch))
         .field("roll", asMember<FightingManager>(&FightingManager::roll))
@@ -183,22 +183,8 @@ void FightingManager::onFirstFrame() {
 
     startMusic();
 
-    const levels::Level& row = levels::level(MissionRole::Fighting, number);
-    if (row.number != 0) {
-        RunValues::carno = row.plane;
-    }
-    for (std::size_t i = 0; i < planes.size(); ++i) {
-        if (planes[i]) {
-            planes[i]->setActive(static_cast<int>(i) == RunValues::carno);
-        }
-    }
-    if (RunValues::carno >= 0 && RunValues::carno < static_cast<int>(planes.size()) &&
-        planes[static_cast<std::size_t>(RunValues::carno)]) {
-        activeplane = planes[static_cast<std::size_t>(RunValues::carno)];
-    }
-    if (activeplane) {
-        aeroplaneController = activeplane->component<AeroplaneController>();
-    }
+    const levels::Level& row = level();
+    selectAircraft();
 
     AeroplaneData* record = currentLevel();
     if (hod) {

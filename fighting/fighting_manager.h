@@ -84,7 +84,6 @@ class FightingManager : public MissionFlow {
     AeroplaneData* currentLevel();
 
     /// @name Scene references
-    std::vector<engine::Ref<engine::SceneObject>> planes;
     engine::Ref<engine::ui::Text> timetext, leveltext, showRemainingAeroplane;
     engine::Ref<engine::ui::Text> Failtext, levelBonusText;
     /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.

@@ -273,6 +273,22 @@ void MissionFlow::tickAttitude() {
     }
 }
 
+void MissionFlow::selectAircraft() {
+    const levels::Level& row = level();
+    if (row.number != 0) {
+        RunValues::carno = row.plane;
+    }
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        show(planes[i], static_cast<int>(i) == RunValues::carno);
+    }
+    if (RunValues::carno >= 0 && RunValues::carno < static_cast<int>(planes.size())) {
+        activeplane = planes[static_cast<std::size_t>(RunValues::carno)];
+    }
+    if (activeplane) {
+        aeroplaneController = activeplane->component<AeroplaneController>();
+    }
+}
+
 void MissionFlow::openFlight() {
     click();
     show(hod, true);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flight/mission_manager.h"
 #include "platform/core/component_type.h"
@@ -83,6 +84,8 @@ class MissionFlow : public MissionManager {
     engine::Ref<engine::ui::Text> totalBonusText;
     /// The complete panel's double-coins button, gone once used.
     engine::Ref<engine::SceneObject> rewardBtn;
+    /// One aircraft per plane index.
+    std::vector<engine::Ref<engine::SceneObject>> planes;
     /// Child (level − 1) holds that level's content, shown when the briefing closes.
     engine::Ref<engine::SceneObject> levels;
     engine::Ref<engine::SceneObject> LargeinstructionPanel;
@@ -139,6 +142,9 @@ class MissionFlow : public MissionManager {
     std::shared_ptr<engine::SceneLoad> loading;
 
   protected:
+    /// Takes the level's plane index (a level outside the table keeps the stored one), shows
+    /// that aircraft of `planes` alone and makes it the flown one.
+    void selectAircraft();
     /// The briefing closed: the HUD and the level's content show, the aircraft is released, the
     /// flight camera shows and the mission runs (`once`).
     void openFlight();
