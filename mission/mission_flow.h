@@ -34,7 +34,8 @@ class buttonscontroller;
 /// fields and operations under its own type (through `asMember`), so its scenes keep their names.
 class MissionFlow : public MissionManager {
   public:
-    /// `module` names the manager in log lines; "next" loads `nextScene`.
+    /// `module` names the manager in log lines; "next" loads `nextScene`. Both are kept as views:
+    /// pass names that live as long as the program (literals).
     MissionFlow(std::string_view module, std::string_view nextScene);
 
     /// Shows the instruction banner; with `close` it hides itself 5 s later.
