@@ -7,14 +7,10 @@
 
 #include "ads/ads_manager.h"
 #include "career/triggers.h"
-#include "controls/camera_math.h"
-#include "flight/aeroplane_audio.h"
 #include "platform/analytics/analytics.h"
-#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/animation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/minimap.h"
@@ -28,22 +24,13 @@ namespace {
 
 constexpr std::string_view kModule = "Gamemanager";
 
-constexpr float kPausedTimeScale = 0.0001f;
-// Music plays at the stored "MusicPlay" minus this: 0.2 when on, below zero (silent) when off.
-constexpr float kMusicOffset = 0.8f;
 // The engine powers the missions name are in units of the flight model's default maximum power;
 // an aircraft tuned stronger scales them by its own power over that default, so a lesson's
 // reduced power and the gear's extra power keep their meaning for every aircraft.
 constexpr float kDefaultEnginePower = 40.0f;
-// Gear and double speed each shift the engine's maximum power by this much.
-constexpr float kPowerStep = 10.0f;
 // The reduced power of the return flight after the escort.
 constexpr float kReturnPower = 18.0f;
-// The plane whose gear leaves the engine power alone.
-constexpr int kGearNeutralPlane = 3;
-constexpr float kBriefingCharacterSeconds = 0.1f;
 
-constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
 constexpr std::string_view kFollowHand = "Follow the hand gesture";
 constexpr std::string_view kEngineFire =
     "Mayday Mayday. One of the Engine Got fire.\nLand it quickly";
@@ -71,27 +58,27 @@ void showChild(const engine::Ref<engine::SceneObject>& object, std::size_t index
 void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
     using G = Gamemanager;
     type.inherit<MissionManager>()
-        .field("hod", &G::hod)
-        .field("pausepanel", &G::pausepanel)
-        .field("completepanel", &G::completepanel)
-        .field("failpanel", &G::failpanel)
-        .field("loadingpanel", &G::loadingpanel)
-        .field("finalPanel", &G::finalPanel)
-        .field("preCompletePanel", &G::preCompletePanel)
-        .field("rewardPanel", &G::rewardPanel)
+        .field("hod", asMember<G>(&G::hod))
+        .field("pausepanel", asMember<G>(&G::pausepanel))
+        .field("completepanel", asMember<G>(&G::completepanel))
+        .field("failpanel", asMember<G>(&G::failpanel))
+        .field("loadingpanel", asMember<G>(&G::loadingpanel))
+        .field("finalPanel", asMember<G>(&G::finalPanel))
+        .field("preCompletePanel", asMember<G>(&G::preCompletePanel))
+        .field("rewardPanel", asMember<G>(&G::rewardPanel))
         .field("tutorialPanel", &G::tutorialPanel)
-        .field("levels", &G::levels)
-        .field("SmallinstructionPanel", &G::SmallinstructionPanel)
-        .field("smallinstructiontext", &G::smallinstructiontext)
-        .field("LargeinstructionPanel", &G::LargeinstructionPanel)
-        .field("LargeinstructionPanelText", &G::LargeinstructionPanelText)
-        .field("EngineStartBtn", &G::EngineStartBtn)
-        .field("speedslider", &G::speedslider)
-        .field("speedbtn", &G::speedbtn)
-        .field("buttonscontroller", &G::buttonscontroller)
-        .field("planes", &G::planes)
+        .field("levels", asMember<G>(&G::levels))
+        .field("SmallinstructionPanel", asMember<G>(&G::SmallinstructionPanel))
+        .field("smallinstructiontext", asMember<G>(&G::smallinstructiontext))
+        .field("LargeinstructionPanel", asMember<G>(&G::LargeinstructionPanel))
+        .field("LargeinstructionPanelText", asMember<G>(&G::LargeinstructionPanelText))
+        .field("EngineStartBtn", asMember<G>(&G::EngineStartBtn))
+        .field("speedslider", asMember<G>(&G::speedslider))
+        .field("speedbtn", asMember<G>(&G::speedbtn))
+        .field("buttonscontroller", asMember<G>(&G::buttonscontroller))
+        .field("planes", asMember<G>(&G::planes))
         .field("PlaneStartTransform", &G::PlaneStartTransform)
-        .field("mainCamera", &G::mainCamera)
+        .field("mainCamera", asMember<G>(&G::mainCamera))
         .field("blackscreen", &G::blackscreen)
         .field("Level5Combustion", &G::Level5Combustion)
         .field("CombustionCamera", &G::CombustionCamera)
@@ -103,46 +90,46 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .field("level21fuelingPlane", &G::level21fuelingPlane)
         .field("level21Dummyplane", &G::level21Dummyplane)
         .field("cameraShake", &G::cameraShake)
-        .field("pitch", &G::pitch)
-        .field("roll", &G::roll)
+        .field("pitch", asMember<G>(&G::pitch))
+        .field("roll", asMember<G>(&G::roll))
         .field("timetext", &G::timetext)
-        .field("distanceDestination", &G::distanceDestination)
+        .field("distanceDestination", asMember<G>(&G::distanceDestination))
         .field("leveltext", &G::leveltext)
         .field("Failtext", &G::Failtext)
-        .field("PreComText", &G::PreComText)
+        .field("PreComText", asMember<G>(&G::PreComText))
         .field("levelBonusText", &G::levelBonusText)
-        .field("totalBonusText", &G::totalBonusText)
+        .field("totalBonusText", asMember<G>(&G::totalBonusText))
         .field("joyText", &G::joyText)
-        .field("fillBar", &G::fillBar)
+        .field("fillBar", asMember<G>(&G::fillBar))
         .field("CheckpointParticle", &G::CheckpointParticle)
-        .field("rewardBtn", &G::rewardBtn)
-        .field("handAnim", &G::handAnim)
+        .field("rewardBtn", asMember<G>(&G::rewardBtn))
+        .field("handAnim", asMember<G>(&G::handAnim))
         .field("handAnim2", &G::handAnim2)
-        .field("musicon", &G::musicon)
-        .field("musicoff", &G::musicoff)
-        .field("audio", &G::audio)
+        .field("musicon", asMember<G>(&G::musicon))
+        .field("musicoff", asMember<G>(&G::musicoff))
+        .field("audio", asMember<G>(&G::audio))
         .field("Blast", &G::Blast)
         .field("impact", &G::impact)
         .field("clappinsound", &G::clappinsound)
-        .field("gearsound", &G::gearsound)
-        .field("buttonSound", &G::buttonSound)
+        .field("gearsound", asMember<G>(&G::gearsound))
+        .field("buttonSound", asMember<G>(&G::buttonSound))
         .field("version", &G::version)
-        .field("airStartSpeed", &G::airStartSpeed)
-        .field("audioSource", &G::audioSource)
-        .field("aeroplaneController", &G::aeroplaneController)
-        .field("once", &G::once)
+        .field("airStartSpeed", asMember<G>(&G::airStartSpeed))
+        .field("audioSource", asMember<G>(&G::audioSource))
+        .field("aeroplaneController", asMember<G>(&G::aeroplaneController))
+        .field("once", asMember<G>(&G::once))
         .field("time", &G::time)
-        .field("Distination", &G::Distination)
-        .field("Distinationdistance", &G::Distinationdistance)
-        .field("active2x", &G::active2x)
-        .field("gear", &G::gear)
+        .field("Distination", asMember<G>(&G::Distination))
+        .field("Distinationdistance", asMember<G>(&G::Distinationdistance))
+        .field("active2x", asMember<G>(&G::active2x))
+        .field("gear", asMember<G>(&G::gear))
         .field("level6Trigger", &G::level6Trigger)
-        .field("iscomplete", &G::iscomplete)
-        .field("PitchAngle", &G::PitchAngle)
-        .field("RollAngle", &G::RollAngle)
-        .field("vector3", &G::vector3)
-        .field("EngineTemp", &G::EngineTemp)
-        .field("total", &G::total)
+        .field("iscomplete", asMember<G>(&G::iscomplete))
+        .field("PitchAngle", asMember<G>(&G::PitchAngle))
+        .field("RollAngle", asMember<G>(&G::RollAngle))
+        .field("vector3", asMember<G>(&G::vector3))
+        .field("EngineTemp", asMember<G>(&G::EngineTemp))
+        .field("total", asMember<G>(&G::total))
         .method("userCall", &G::userCall)
         .method("waitingcall", &G::waitingcall)
         .method("Level5waitingcall", &G::Level5waitingcall)
@@ -169,8 +156,10 @@ void Gamemanager::describe(engine::TypeBuilder<Gamemanager>& type) {
         .method("ShowRewardedVideo", &G::ShowRewardedVideo)
         .method("CoinsDoubled", &G::CoinsDoubled)
         .method("DoubleCoinsClose", &G::DoubleCoinsClose)
-        .method("canvasbtn", &G::canvasbtn);
+        .method("canvasbtn", asMember<G>(&G::canvasbtn));
 }
+
+Gamemanager::Gamemanager() : MissionFlow(kModule, "Gameplay") {}
 
 engine::Ref<Gamemanager> Gamemanager::Instance() {
     engine::Ref<MissionManager> found = missionManager(MissionRole::Career);
@@ -193,30 +182,12 @@ std::string Gamemanager::careerKey(std::string_view prefix) const {
 void Gamemanager::onFirstFrame() {
     engine::time().setScale(1.0f);
 
-    audioSource = object().component<engine::audio::AudioSource>();
-    const std::int32_t music = state::get(state::keys::MusicPlay);
-    setMusicVolume(static_cast<float>(music) - kMusicOffset);
-    musicoff->setActive(music != 1);
-    musicon->setActive(music == 1);
-    if (state::get(state::keys::Sound) == 0) {
-        engine::audio::setPaused(true);
-    }
+    startMusic();
 
     const int number = RunValues::levelno;
     leveltext->text = fmt::format("LEVEL : {}", number);
     const levels::Level& row = level();
-    if (row.number != 0) {
-        RunValues::carno = row.plane;
-    }
-
-    for (std::size_t i = 0; i < planes.size(); ++i) {
-        if (static_cast<int>(i) != RunValues::carno) {
-            planes[i]->hide();
-        }
-    }
-    activeplane = planes.at(static_cast<std::size_t>(RunValues::carno));
-    activeplane->show();
-    aeroplaneController = activeplane->component<AeroplaneController>();
+    selectAircraft();
     powerUnit_ = aeroplaneController->m_MaxEnginePower / kDefaultEnginePower;
 
     hod->hide();
@@ -271,48 +242,15 @@ engine::Ref<CollisionCheck> Gamemanager::crashDetector() const {
     return detector;
 }
 
-void Gamemanager::freezeAircraft(bool frozen) {
-    bodyOf(activeplane)->isKinematic = frozen;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The flight
 // ---------------------------------------------------------------------------------------------
 
-void Gamemanager::click() {
-    audio->playOneShot(buttonSound);
-}
-
-void Gamemanager::setMusicVolume(float volume) {
-    audioSource->volume = volume;
-}
-
-void Gamemanager::engineSound(bool on) {
-    // An aircraft without engine sound (a test model) has nothing to pause.
-    if (engine::Ref<AeroplaneAudio> sound = activeplane->component<AeroplaneAudio>()) {
-        on ? sound->play_Sound() : sound->stop_Sound();
-    }
-}
-
 void Gamemanager::userCall() {
-    click();
-    hod->show();
-    LargeinstructionPanel->hide();
-    const int number = level().number;
-    if (number != 0) {
-        levels->child(static_cast<std::size_t>(number - 1))->show();
-    }
-    freezeAircraft(false);
-    // A body made dynamic starts at rest; an aircraft released in the air needs its speed, or
-    // it falls without lift.
-    if (level().start == levels::StartKind::EngineRunning && airStartSpeed > 0.0f) {
-        bodyOf(activeplane)->setVelocity(activeplane->placement().forward() * airStartSpeed);
-    }
+    openFlight();
     engine::Ref<CollisionCheck> detector = crashDetector();
     detector->cutScene->hide();
     detector->cutScene_2->hide();
-    mainCamera->show();
-    once = true;
 
     switch (level().careerTimedEvent) {
         case levels::CareerTimedEvent::EngineFire:
@@ -362,104 +300,8 @@ void Gamemanager::Level7waitingcall() {
     level7ProtocolPlane->hide();
 }
 
-void Gamemanager::InstructionFun(std::string_view text, bool close) {
-    smallinstructiontext->text = std::string(text);
-    SmallinstructionPanel->show();
-    if (close) {
-        callLater("offsmallinstruction", 5.0f, [this] { offsmallinstruction(); });
-    }
-}
-
-void Gamemanager::offsmallinstruction() {
-    cancelCall("offsmallinstruction");
-    smallinstructiontext->text.clear();
-    SmallinstructionPanel->hide();
-}
-
-engine::Routine Gamemanager::TypeSentence(std::string sentence) {
-    engine::Wait perCharacter{kBriefingCharacterSeconds};
-    for (char letter : sentence) {
-        LargeinstructionPanelText->text.push_back(letter);
-        co_await perCharacter;
-    }
-}
-
-void Gamemanager::Engine() {
-    click();
-    engine::Ref<engine::ui::Slider> slider = sliderOf(speedslider);
-    if (!EngineTemp) {
-        showChild(EngineStartBtn, 0, false);
-        showChild(EngineStartBtn, 1, true);
-        EngineStartBtn->hide();
-        slider->interactable = true;
-        EngineTemp = true;
-        if (level().number == 1) {
-            buttonscontroller->Throttle->show();
-            InstructionFun(kThrottleHint, true);
-            handAnim->show();
-        }
-    } else {
-        showChild(EngineStartBtn, 1, false);
-        showChild(EngineStartBtn, 0, true);
-        slider->setValue(0.0f);
-        slider->interactable = false;
-        EngineTemp = false;
-    }
-}
-
-void Gamemanager::GearsBtn() {
-    // The gear flags may sit on the visible body or on the aircraft that holds it.
-    engine::Ref<engine::render::Animator> animator =
-        aeroplaneController->PlaneBody->componentInParent<engine::render::Animator>();
-    if (!animator) {
-        return;
-    }
-    const bool changesPower = RunValues::carno != kGearNeutralPlane;
-    if (gear) {
-        animator->setBool("Gearopen", true);
-        animator->setBool("Gearclose", false);
-        if (changesPower) {
-            aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
-        }
-        gear = false;
-        engine::time().setScale(1.0f);
-    } else {
-        animator->setBool("Gearopen", false);
-        animator->setBool("Gearclose", true);
-        if (changesPower) {
-            aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
-        }
-        gear = true;
-    }
-    aeroplaneController->GearCamera->show();
-    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
-    audio->playOneShot(gearsound);
-}
-
-void Gamemanager::GearCameraoff() {
-    aeroplaneController->GearCamera->hide();
-}
-
-void Gamemanager::DoubleSpeed() {
-    click();
-    engine::Ref<engine::render::ParticleEffect> streaks =
-        aeroplaneController->speedeffect->component<engine::render::ParticleEffect>();
-    if (active2x) {
-        streaks->emissionRate = 30.0f;
-        aeroplaneController->m_MaxEnginePower -= kPowerStep * powerUnit_;
-        active2x = false;
-        showChild(speedbtn, 0, true);
-        showChild(speedbtn, 1, false);
-    } else {
-        streaks->emissionRate = 100.0f;
-        aeroplaneController->m_MaxEnginePower += kPowerStep * powerUnit_;
-        active2x = true;
-        showChild(speedbtn, 0, false);
-        showChild(speedbtn, 1, true);
-        if (speedbtn->child(2)->activeSelf()) {
-            showChild(speedbtn, 2, false);
-        }
-    }
+bool Gamemanager::showsThrottleHint() const {
+    return level().number == 1;
 }
 
 void Gamemanager::HandleInput(float value) {
@@ -500,50 +342,15 @@ void Gamemanager::Wait43sec() {
     blackscreen->hide();
 }
 
-void Gamemanager::musicOn() {
-    state::set(state::keys::MusicPlay, 1);
-    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-    click();
-    musicoff->hide();
-    musicon->show();
-}
-
-void Gamemanager::musicOff() {
-    state::set(state::keys::MusicPlay, 0);
-    click();
-    setMusicVolume(0.0f);
-    musicon->hide();
-    musicoff->show();
-}
-
 void Gamemanager::onFrameTick() {
     if (once) {
         time += engine::time().delta();
         timetext->text = fmt::format("{:03d}", std::lround(time));
     }
-    if (Distination) {
-        Distinationdistance =
-            glm::distance(activeplane->placement().position(), Distination->placement().position());
-        distanceDestination->text = fmt::format("{:05d}", std::lround(Distinationdistance));
+    if (tickDistance()) {
         cutSceneSwitch();
     }
-    PitchAngle = aeroplaneController->PitchAngle();
-    RollAngle = aeroplaneController->RollAngle();
-    roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
-    const float dt = std::max(engine::time().delta(), 1e-6f);
-    const engine::Vec3 target(0.0f, PitchAngle * 95.0f, 0.0f);
-    // The ladder is an interface element: its local position is its anchored position.
-    if (engine::Ref<engine::ui::RectBox> box = pitch->component<engine::ui::RectBox>()) {
-        engine::Vec2& at = box->anchoredPosition;
-        at.x = camera_math::smoothDamp(at.x, target.x, vector3.x, 0.5f, dt);
-        at.y = camera_math::smoothDamp(at.y, target.y, vector3.y, 0.5f, dt);
-    } else {
-        engine::Vec3 at = pitch->placement().localPosition();
-        for (int axis = 0; axis < 3; ++axis) {
-            at[axis] = camera_math::smoothDamp(at[axis], target[axis], vector3[axis], 0.5f, dt);
-        }
-        pitch->placement().setLocalPosition(at);
-    }
+    tickAttitude();
 }
 
 void Gamemanager::cutSceneSwitch() {
@@ -600,20 +407,6 @@ void Gamemanager::completecall() {
     engine::sendEvent("level_complete", {{careerKey("pre_career_v"), RunValues::levelno}});
 }
 
-void Gamemanager::CompFun(std::string_view text, bool val) {
-    PreComText->text = std::string(text);
-    preCompletePanel->show();
-    if (val) {
-        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
-    }
-}
-
-void Gamemanager::CompFunClose() {
-    cancelCall("CompFunClose");
-    PreComText->text.clear();
-    preCompletePanel->hide();
-}
-
 void Gamemanager::LevelComplete() {
     cancelCall("LevelComplete");
     freezeAircraft(true);
@@ -629,48 +422,6 @@ void Gamemanager::LevelComplete() {
     engine::sendEvent("level_complete", {{careerKey("career_v"), number}});
 }
 
-void Gamemanager::showAds() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-        ads->showsmartBanner();
-        ads->ShowInterstitail();
-    }
-}
-
-void Gamemanager::hideBannerUnlessAdsRemoved() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-        ads->hidesmartBanner();
-    }
-}
-
-void Gamemanager::ShowRewardedVideo() {
-    if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-        ads->ShowRewardBasedVideo(2);
-    } else {
-        engine::log::warning(kModule, "no ad manager for the double-coins video");
-    }
-}
-
-void Gamemanager::CoinsDoubled() {
-    state::addCoins(total);
-    totalBonusText->text = fmt::format("{}", 2 * total);
-    rewardBtn->hide();
-}
-
-void Gamemanager::DoubleCoinsClose() {
-    rewardPanel->hide();
-    click();
-}
-
-void Gamemanager::Aeroplaneblast() {
-    aeroplaneController->Explosion();
-}
-
 void Gamemanager::BlastFun() {
     audio->playOneShot(Blast);
     // The picture jolts with the blast; the same shake the engine fire uses.
@@ -678,14 +429,6 @@ void Gamemanager::BlastFun() {
         cameraShake->setEnabled(true);
         cameraShake->Shake();
     }
-}
-
-void Gamemanager::failcall() {
-    if (iscomplete) {
-        return;
-    }
-    hod->hide();
-    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
 }
 
 void Gamemanager::LevelFailed() {
@@ -698,77 +441,6 @@ void Gamemanager::LevelFailed() {
     failpanel->show();
     showAds();
     engine::sendEvent("level_fail", {{careerKey("career_v"), RunValues::levelno}});
-}
-
-void Gamemanager::resetPanels() {
-    engine::time().setScale(1.0f);
-    click();
-    pausepanel->hide();
-    completepanel->hide();
-    failpanel->hide();
-}
-
-void Gamemanager::canvasbtn(std::string btn) {
-    if (btn == "pause") {
-        engine::time().setScale(kPausedTimeScale);
-        engineSound(false);
-        setMusicVolume(0.0f);
-        click();
-        hod->hide();
-        pausepanel->show();
-        showAds();
-    } else if (btn == "resume") {
-        engine::time().setScale(1.0f);
-        click();
-        engineSound(true);
-        setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-        pausepanel->hide();
-        hod->show();
-        hideBannerUnlessAdsRemoved();
-    } else if (btn == "home") {
-        resetPanels();
-        loadingpanel->show();
-        finalPanel->hide();
-        startRoutine(LoadingScene("Mainmenu"));
-        hideBannerUnlessAdsRemoved();
-    } else if (btn == "restart" || btn == "replay") {
-        resetPanels();
-        reloadScene();
-        if (btn == "restart") {
-            hideBannerUnlessAdsRemoved();
-        } else if (engine::Ref<AdsManager> ads = AdsManager::Instance()) {
-            ads->hidesmartBanner();
-        }
-    } else if (btn == "next") {
-        engine::time().setScale(1.0f);
-        click();
-        completepanel->hide();
-        if (RunValues::levelno < levels::kLevelCount) {
-            RunValues::levelno += 1;
-            loadingpanel->show();
-            startRoutine(LoadingScene("Gameplay"));
-        } else {
-            finalPanel->show();
-        }
-        hideBannerUnlessAdsRemoved();
-    } else if (btn == "reward") {
-        click();
-        rewardPanel->show();
-    }
-}
-
-void Gamemanager::reloadScene() {
-    if (auto loaded = engine::world().loadScene(engine::world().sceneName()); !loaded) {
-        engine::log::error(kModule, "{}", loaded.error());
-    }
-}
-
-engine::Routine Gamemanager::LoadingScene(std::string SceneName) {
-    std::shared_ptr<engine::SceneLoad> load = engine::world().loadSceneInBackground(SceneName);
-    while (!load->isDone()) {
-        fillBar->setFillAmount(std::clamp(load->progress(), 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
 }
 
 }  // namespace contrail

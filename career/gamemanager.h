@@ -10,7 +10,7 @@
 #include "controls/buttons_controller.h"
 #include "controls/camera_shake.h"
 #include "flight/aeroplane_controller.h"
-#include "flight/mission_manager.h"
+#include "mission/mission_flow.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_type.h"
 #include "platform/render/particles.h"
@@ -20,8 +20,9 @@ namespace contrail {
 
 class CollisionCheck;
 
-class Gamemanager : public MissionManager {
+class Gamemanager : public MissionFlow {
   public:
+    Gamemanager();
     static void describe(engine::TypeBuilder<Gamemanager>& type);
 
     /// The career manager of the running scene; empty in any other scene.
@@ -31,7 +32,6 @@ class Gamemanager : public MissionManager {
 
     /// @name MissionManager hooks
     void BlastFun() override;
-    void failcall() override;
     MissionRole role() const override { return MissionRole::Career; }
     /// The row of the run's level number (the no-level row outside 1..25).
     const levels::Level& level() const override;
@@ -39,7 +39,6 @@ class Gamemanager : public MissionManager {
     engine::Ref<engine::SceneObject> lessonSpeedButton() const override { return speedbtn; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
     engine::Ref<engine::ui::Text> failureText() const override { return Failtext; }
-    void CoinsDoubled() override;
 
     /// @name The flight
     /// The briefing's close button: starts the flight.
@@ -50,66 +49,23 @@ class Gamemanager : public MissionManager {
     void Level5waitingcall2();
     void Level6waitingcall();
     void Level7waitingcall();
-    /// Shows the instruction banner; with `close` it hides itself 5 s later.
-    void InstructionFun(std::string_view text, bool close);
-    void offsmallinstruction();
-    /// Appends `sentence` to the briefing text one character per 0.1 s of game time.
-    engine::Routine TypeSentence(std::string sentence);
-    void Engine();
-    void GearsBtn();
-    void GearCameraoff();
-    void DoubleSpeed();
     void UpArrowAnim();
     void DownArrowAnim();
     void Level1Call();
     void Wait43sec();
-    void musicOn();
-    void musicOff();
 
     /// @name The outcome
     void completecall();
     void LevelComplete();
-    void CompFun(std::string_view text, bool val);
-    void CompFunClose();
-    void LevelFailed();
-    void Aeroplaneblast();
-    void ShowRewardedVideo();
-    void DoubleCoinsClose();
-    /// The panels' buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
-    void canvasbtn(std::string btn);
-    /// Loads a scene in the background while the loading panel's bar shows its progress.
-    engine::Routine LoadingScene(std::string SceneName);
+    void LevelFailed() override;
 
     /// "career_v" followed by the version in general number format ("career_v1.5").
     std::string careerKey(std::string_view prefix) const;
 
     /// @name Fields the scene sets
-    engine::Ref<engine::SceneObject> hod;
-    engine::Ref<engine::SceneObject> pausepanel;
-    engine::Ref<engine::SceneObject> completepanel;
-    engine::Ref<engine::SceneObject> failpanel;
-    engine::Ref<engine::SceneObject> loadingpanel;
-    engine::Ref<engine::SceneObject> finalPanel;
-    engine::Ref<engine::SceneObject> preCompletePanel;
-    engine::Ref<engine::SceneObject> rewardPanel;
     engine::Ref<engine::SceneObject> tutorialPanel;
-    /// Child (level − 1) holds that level's rings, destination and marker.
-    engine::Ref<engine::SceneObject> levels;
-    engine::Ref<engine::SceneObject> SmallinstructionPanel;
-    engine::Ref<engine::ui::Text> smallinstructiontext;
-    engine::Ref<engine::SceneObject> LargeinstructionPanel;
-    engine::Ref<engine::ui::Text> LargeinstructionPanelText;
-    /// Child 0 the engine-off look, child 1 the engine-on look.
-    engine::Ref<engine::SceneObject> EngineStartBtn;
-    engine::Ref<engine::SceneObject> speedslider;
-    /// Child 0 normal look, child 1 double-speed look, child 2 the hint.
-    engine::Ref<engine::SceneObject> speedbtn;
-    engine::Ref<contrail::buttonscontroller> buttonscontroller;
-    /// One aircraft per plane index 0..4.
-    std::vector<engine::Ref<engine::SceneObject>> planes;
     /// One start placement per level, level 1 first.
     std::vector<engine::Ref<engine::SceneObject>> PlaneStartTransform;
-    engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::SceneObject> blackscreen;
     engine::Ref<engine::SceneObject> Level5Combustion;
     engine::Ref<engine::SceneObject> CombustionCamera;
@@ -121,74 +77,33 @@ class Gamemanager : public MissionManager {
     engine::Ref<engine::SceneObject> level21fuelingPlane;
     engine::Ref<engine::SceneObject> level21Dummyplane;
     engine::Ref<CameraShake> cameraShake;
-    engine::Ref<engine::SceneObject> pitch;
-    engine::Ref<engine::SceneObject> roll;
     engine::Ref<engine::ui::Text> timetext;
-    engine::Ref<engine::ui::Text> distanceDestination;
     engine::Ref<engine::ui::Text> leveltext;
     engine::Ref<engine::ui::Text> Failtext;
-    engine::Ref<engine::ui::Text> PreComText;
     engine::Ref<engine::ui::Text> levelBonusText;
-    engine::Ref<engine::ui::Text> totalBonusText;
     /// Entry 0 the praise word, entry 1 the "+N" bonus; each carries a Text.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
-    engine::Ref<engine::ui::Image> fillBar;
     engine::Ref<engine::render::ParticleEffect> CheckpointParticle;
-    engine::Ref<engine::SceneObject> rewardBtn;
-    engine::Ref<engine::SceneObject> handAnim;
     engine::Ref<engine::SceneObject> handAnim2;
-    engine::Ref<engine::SceneObject> musicon;
-    engine::Ref<engine::SceneObject> musicoff;
-    engine::Ref<engine::audio::AudioSource> audio;
     /// Clip names.
     std::string Blast;
     std::string impact;
     std::string clappinsound;
-    std::string gearsound;
-    std::string buttonSound;
     float version = 1.0f;
-    /// Speed along the nose, units per second, that an engine-running start (in the air) has
-    /// when the briefing closes; 0 releases it at rest.
-    float airStartSpeed = 0.0f;
 
     /// @name Fields the manager sets
-    engine::Ref<engine::audio::AudioSource> audioSource;
-    engine::Ref<AeroplaneController> aeroplaneController;
-    /// From the briefing's closing until an outcome panel shows.
-    bool once = false;
     float time = 0.0f;
-    engine::Ref<engine::SceneObject> Distination;
-    float Distinationdistance = 0.0f;
-    bool active2x = false;
-    /// True while the gear is retracted.
-    bool gear = false;
     bool level6Trigger = false;
-    bool iscomplete = false;
-    float PitchAngle = 0.0f;
-    float RollAngle = 0.0f;
-    engine::Vec3 vector3{0.0f};
-    bool EngineTemp = false;
-    int total = 0;
 
   protected:
+    /// The throttle hint belongs to the first lesson.
+    bool showsThrottleHint() const override;
     void onFirstFrame() override;
     void onFrameTick() override;
 
   private:
-    void click();
-    void setMusicVolume(float volume);
-    /// Pause and resume of the aircraft's engine loop.
-    void engineSound(bool on);
-    void freezeAircraft(bool frozen);
     engine::Ref<CollisionCheck> crashDetector() const;
     void cutSceneSwitch();
-    void showAds();
-    void hideBannerUnlessAdsRemoved();
-    void resetPanels();
-    void reloadScene();
-
-    // The aircraft's maximum power over the flight model's default, taken at set-up.
-    float powerUnit_ = 1.0f;
 };
 
 }  // namespace contrail

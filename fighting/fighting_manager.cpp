@@ -8,20 +8,17 @@
 #include "ads/ads_manager.h"
 #include "controls/buttons_controller.h"
 #include "fighting/gun.h"
-#include "flight/aeroplane_audio.h"
 #include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
 #include "platform/analytics/analytics.h"
-#include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-#include "platform/render/animation.h"
-#include "platform/render/particles.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "state/keys.h"
+#include "state/rules.h"
 #include "state/run_values.h"
 
 namespace contrail {
@@ -29,8 +26,6 @@ namespace contrail {
 namespace {
 
 constexpr const char* kModule = "FightingManager";
-constexpr float kMusicOffset = 0.8f;
-constexpr float kPauseScale = 0.0001f;
 constexpr int kCompletionPay = 100;
 constexpr const char* kMinimapMarker = "MinimapMarker";
 
@@ -43,19 +38,6 @@ engine::ui::Text* popupText(const std::vector<engine::Ref<engine::SceneObject>>&
     return popups[index]->componentInChildren<engine::ui::Text>().get();
 }
 
-// Critically damped spring towards a goal, as smooth-damp steppers have it (the polynomial
-// approximation of exp(-omega dt) from Game Programming Gems 4, ch. 1.10).
-engine::Vec3 smoothDamp(const engine::Vec3& current, const engine::Vec3& goal,
-                        engine::Vec3& velocity, float smoothTime, float dt) {
-    const float omega = 2.0f / std::max(smoothTime, 1e-4f);
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const engine::Vec3 change = current - goal;
-    const engine::Vec3 temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    return goal + (change + temp) * decay;
-}
-
 }  // namespace
 
 std::string formatTimeLeft(float seconds) {
@@ -64,6 +46,8 @@ std::string formatTimeLeft(float seconds) {
     const int rest = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
     return fmt::format("{:02}:{:02}", minutes, rest);
 }
+
+FightingManager::FightingManager() : MissionFlow(kModule, "Gameplay 1") {}
 
 engine::Ref<FightingManager> FightingManager::Instance() {
     return missionManager(MissionRole::Fighting).as<FightingManager>();
@@ -82,57 +66,62 @@ void AeroplaneData::describe(engine::RecordBuilder<AeroplaneData>& record) {
 void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
     type.inherit<MissionManager>()
         .field("aerplanedata", &FightingManager::aerplanedata)
-        .field("hod", &FightingManager::hod)
-        .field("pausepanel", &FightingManager::pausepanel)
-        .field("completepanel", &FightingManager::completepanel)
-        .field("failpanel", &FightingManager::failpanel)
-        .field("loadingpanel", &FightingManager::loadingpanel)
-        .field("finalPanel", &FightingManager::finalPanel)
-        .field("preCompletePanel", &FightingManager::preCompletePanel)
-        .field("rewardPanel", &FightingManager::rewardPanel)
-        .field("levels", &FightingManager::levels)
-        .field("SmallinstructionPanel", &FightingManager::SmallinstructionPanel)
-        .field("smallinstructiontext", &FightingManager::smallinstructiontext)
-        .field("LargeinstructionPanel", &FightingManager::LargeinstructionPanel)
-        .field("LargeinstructionPanelText", &FightingManager::LargeinstructionPanelText)
-        .field("EngineStartBtn", &FightingManager::EngineStartBtn)
-        .field("speedslider", &FightingManager::speedslider)
-        .field("speedbtn", &FightingManager::speedbtn)
-        .field("buttonscontroller", &FightingManager::buttonscontroller)
-        .field("planes", &FightingManager::planes)
-        .field("mainCamera", &FightingManager::mainCamera)
-        .field("pitch", &FightingManager::pitch)
-        .field("roll", &FightingManager::roll)
+        .field("hod", asMember<FightingManager>(&FightingManager::hod))
+        .field("pausepanel", asMember<FightingManager>(&FightingManager::pausepanel))
+        .field("completepanel", asMember<FightingManager>(&FightingManager::completepanel))
+        .field("failpanel", asMember<FightingManager>(&FightingManager::failpanel))
+        .field("loadingpanel", asMember<FightingManager>(&FightingManager::loadingpanel))
+        .field("finalPanel", asMember<FightingManager>(&FightingManager::finalPanel))
+        .field("preCompletePanel", asMember<FightingManager>(&FightingManager::preCompletePanel))
+        .field("rewardPanel", asMember<FightingManager>(&FightingManager::rewardPanel))
+        .field("levels", asMember<FightingManager>(&FightingManager::levels))
+        .field("SmallinstructionPanel",
+               asMember<FightingManager>(&FightingManager::SmallinstructionPanel))
+        .field("smallinstructiontext",
+               asMember<FightingManager>(&FightingManager::smallinstructiontext))
+        .field("LargeinstructionPanel",
+               asMember<FightingManager>(&FightingManager::LargeinstructionPanel))
+        .field("LargeinstructionPanelText",
+               asMember<FightingManager>(&FightingManager::LargeinstructionPanelText))
+        .field("EngineStartBtn", asMember<FightingManager>(&FightingManager::EngineStartBtn))
+        .field("speedslider", asMember<FightingManager>(&FightingManager::speedslider))
+        .field("speedbtn", asMember<FightingManager>(&FightingManager::speedbtn))
+        .field("buttonscontroller", asMember<FightingManager>(&FightingManager::buttonscontroller))
+        .field("planes", asMember<FightingManager>(&FightingManager::planes))
+        .field("mainCamera", asMember<FightingManager>(&FightingManager::mainCamera))
+        .field("pitch", asMember<FightingManager>(&FightingManager::pitch))
+        .field("roll", asMember<FightingManager>(&FightingManager::roll))
         .field("timetext", &FightingManager::timetext)
-        .field("distanceDestination", &FightingManager::distanceDestination)
+        .field("distanceDestination",
+               asMember<FightingManager>(&FightingManager::distanceDestination))
         .field("leveltext", &FightingManager::leveltext)
         .field("showRemainingAeroplane", &FightingManager::showRemainingAeroplane)
         .field("Failtext", &FightingManager::Failtext)
-        .field("PreComText", &FightingManager::PreComText)
+        .field("PreComText", asMember<FightingManager>(&FightingManager::PreComText))
         .field("levelBonusText", &FightingManager::levelBonusText)
-        .field("totalBonusText", &FightingManager::totalBonusText)
+        .field("totalBonusText", asMember<FightingManager>(&FightingManager::totalBonusText))
         .field("joyText", &FightingManager::joyText)
-        .field("fillBar", &FightingManager::fillBar)
-        .field("rewardBtn", &FightingManager::rewardBtn)
-        .field("handAnim", &FightingManager::handAnim)
+        .field("fillBar", asMember<FightingManager>(&FightingManager::fillBar))
+        .field("rewardBtn", asMember<FightingManager>(&FightingManager::rewardBtn))
+        .field("handAnim", asMember<FightingManager>(&FightingManager::handAnim))
         .field("handAnimMizzile", &FightingManager::handAnimMizzile)
         .field("fireBtn", &FightingManager::fireBtn)
         .field("mizileBtn", &FightingManager::mizileBtn)
-        .field("musicon", &FightingManager::musicon)
-        .field("musicoff", &FightingManager::musicoff)
-        .field("audio", &FightingManager::audio)
+        .field("musicon", asMember<FightingManager>(&FightingManager::musicon))
+        .field("musicoff", asMember<FightingManager>(&FightingManager::musicoff))
+        .field("audio", asMember<FightingManager>(&FightingManager::audio))
         .field("Blast", &FightingManager::Blast)
         .field("impact", &FightingManager::impact)
         .field("clappinsound", &FightingManager::clappinsound)
-        .field("gearsound", &FightingManager::gearsound)
-        .field("buttonSound", &FightingManager::buttonSound)
+        .field("gearsound", asMember<FightingManager>(&FightingManager::gearsound))
+        .field("buttonSound", asMember<FightingManager>(&FightingManager::buttonSound))
         .field("version", &FightingManager::version)
-        .field("airStartSpeed", &FightingManager::airStartSpeed)
-        .field("once", &FightingManager::once)
+        .field("airStartSpeed", asMember<FightingManager>(&FightingManager::airStartSpeed))
+        .field("once", asMember<FightingManager>(&FightingManager::once))
         .field("checktime", &FightingManager::checktime)
-        .field("iscomplete", &FightingManager::iscomplete)
+        .field("iscomplete", asMember<FightingManager>(&FightingManager::iscomplete))
         .field("playerDead", &FightingManager::playerDead)
-        .field("total", &FightingManager::total)
+        .field("total", asMember<FightingManager>(&FightingManager::total))
         .method("userCall", &FightingManager::userCall)
         .method("Engine", &FightingManager::Engine)
         .method("GearsBtn", &FightingManager::GearsBtn)
@@ -141,9 +130,9 @@ void FightingManager::describe(engine::TypeBuilder<FightingManager>& type) {
         .method("Aeroplaneblast", &FightingManager::Aeroplaneblast)
         .method("ShowRewardedVideo", &FightingManager::ShowRewardedVideo)
         .method("DoubleCoinsClose", &FightingManager::DoubleCoinsClose)
-        .method("canvasbtn", &FightingManager::canvasbtn)
-        .method("musicOn", &FightingManager::musicOn)
-        .method("musicOff", &FightingManager::musicOff);
+        .method("canvasbtn", asMember<FightingManager>(&FightingManager::canvasbtn))
+        .method("musicOn", asMember<FightingManager>(&FightingManager::musicOn))
+        .method("musicOff", asMember<FightingManager>(&FightingManager::musicOff));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,35 +181,10 @@ void FightingManager::onFirstFrame() {
         usesFallback_ = true;
     }
 
-    audioSource = object().component<engine::audio::AudioSource>();
-    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-    const bool music = state::get(state::keys::MusicPlay) == 1;
-    if (musicoff) {
-        musicoff->setActive(!music);
-    }
-    if (musicon) {
-        musicon->setActive(music);
-    }
-    if (state::get(state::keys::Sound) == 0) {
-        engine::audio::setPaused(true);
-    }
+    startMusic();
 
-    const levels::Level& row = levels::level(MissionRole::Fighting, number);
-    if (row.number != 0) {
-        RunValues::carno = row.plane;
-    }
-    for (std::size_t i = 0; i < planes.size(); ++i) {
-        if (planes[i]) {
-            planes[i]->setActive(static_cast<int>(i) == RunValues::carno);
-        }
-    }
-    if (RunValues::carno >= 0 && RunValues::carno < static_cast<int>(planes.size()) &&
-        planes[static_cast<std::size_t>(RunValues::carno)]) {
-        activeplane = planes[static_cast<std::size_t>(RunValues::carno)];
-    }
-    if (activeplane) {
-        aeroplaneController = activeplane->component<AeroplaneController>();
-    }
+    const levels::Level& row = level();
+    selectAircraft();
 
     AeroplaneData* record = currentLevel();
     if (hod) {
@@ -273,7 +237,7 @@ void FightingManager::onFirstFrame() {
         aero.insert(aero.end(), record->aeroplane.begin(), record->aeroplane.end());
     }
     CheckSurroundings();
-    freezePlane(true);
+    freezeAircraft(true);
     checkPointValue = 0;
     if (leveltext) {
         leveltext->setText(fmt::format("LEVEL : {}", number));
@@ -304,50 +268,8 @@ void FightingManager::holsterGuns() {
     }
 }
 
-void FightingManager::freezePlane(bool frozen) {
-    if (!activeplane) {
-        return;
-    }
-    if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
-        body->isKinematic = frozen;
-    }
-}
-
-engine::Routine FightingManager::TypeSentence(std::string sentence) {
-    for (char letter : sentence) {
-        if (LargeinstructionPanelText) {
-            LargeinstructionPanelText->text.push_back(letter);
-        }
-        co_await engine::waitSeconds(0.1f);
-    }
-}
-
 void FightingManager::userCall() {
-    click();
-    if (hod) {
-        hod->show();
-    }
-    if (LargeinstructionPanel) {
-        LargeinstructionPanel->hide();
-    }
-    if (levels && levelno >= 0) {
-        if (auto content = levels->child(static_cast<std::size_t>(levelno))) {
-            content->show();
-        }
-    }
-    freezePlane(false);
-    // A start in the air flies off at speed instead of dropping from a standstill.
-    if (airStartSpeed > 0.0f && activeplane &&
-        levels::level(MissionRole::Fighting, RunValues::levelno).start ==
-            levels::StartKind::EngineRunning) {
-        if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
-            body->setVelocity(activeplane->placement().forward() * airStartSpeed);
-        }
-    }
-    if (mainCamera) {
-        mainCamera->show();
-    }
-    once = true;
+    openFlight();
     callLater("waitingcall", 2.0f, [this] { waitingcall(); });
 }
 
@@ -359,6 +281,11 @@ void FightingManager::waitingcall() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 // ---------------------------------------------------------------------------------------------
+
+bool FightingManager::showsThrottleHint() const {
+    const int number = RunValues::levelno;
+    return number == 4 || number == 5 || number == 8 || number == 9;
+}
 
 void FightingManager::onFrameTick() {
     const float dt = engine::world().time().delta();
@@ -377,205 +304,8 @@ void FightingManager::onFrameTick() {
             checktime = true;
         }
     }
-    if (Distination && activeplane) {
-        Distinationdistance =
-            glm::distance(activeplane->placement().position(), Distination->placement().position());
-        if (distanceDestination) {
-            distanceDestination->setText(
-                fmt::format("{:05}", static_cast<int>(std::lround(Distinationdistance))));
-        }
-    }
-    if (aeroplaneController) {
-        PitchAngle = aeroplaneController->PitchAngle();
-        RollAngle = std::stof(fmt::format("{:.7g}", aeroplaneController->RollAngle()));
-        if (roll) {
-            roll->placement().setLocalEulerAngles(engine::Vec3(0.0f, 0.0f, RollAngle * -50.0f));
-        }
-        if (pitch) {
-            pitch->placement().setLocalPosition(
-                smoothDamp(pitch->placement().localPosition(),
-                           engine::Vec3(0.0f, PitchAngle * 95.0f, 0.0f), vector3, 0.5f, dt));
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Instruction banner, engine, gear, double speed, music
-// ---------------------------------------------------------------------------------------------
-
-void FightingManager::InstructionFun(const std::string& text, bool close) {
-    if (smallinstructiontext) {
-        smallinstructiontext->setText(text);
-    }
-    if (SmallinstructionPanel) {
-        SmallinstructionPanel->show();
-    }
-    if (close) {
-        callLater("offsmallinstruction", 5.0f, [this] { offsmallinstruction(); });
-    }
-}
-
-void FightingManager::offsmallinstruction() {
-    cancelCall("offsmallinstruction");
-    if (smallinstructiontext) {
-        smallinstructiontext->setText("");
-    }
-    if (SmallinstructionPanel) {
-        SmallinstructionPanel->hide();
-    }
-}
-
-void FightingManager::Engine() {
-    click();
-    auto slider = speedslider ? speedslider->component<engine::ui::Slider>()
-                              : engine::Ref<engine::ui::Slider>();
-    if (EngineTemp) {
-        if (EngineStartBtn) {
-            if (auto on = EngineStartBtn->child(1)) {
-                on->hide();
-            }
-            if (auto off = EngineStartBtn->child(0)) {
-                off->show();
-            }
-        }
-        if (slider) {
-            slider->setValue(0.0f);
-            slider->setInteractable(false);
-        }
-        EngineTemp = false;
-        return;
-    }
-    if (EngineStartBtn) {
-        if (auto off = EngineStartBtn->child(0)) {
-            off->hide();
-        }
-        if (auto on = EngineStartBtn->child(1)) {
-            on->show();
-        }
-        EngineStartBtn->hide();
-    }
-    if (slider) {
-        slider->setInteractable(true);
-    }
-    EngineTemp = true;
-    const int number = RunValues::levelno;
-    if (number == 4 || number == 5 || number == 8 || number == 9) {
-        if (buttonscontroller && buttonscontroller->Throttle) {
-            buttonscontroller->Throttle->show();
-        }
-        InstructionFun("Increase the Throttle to move the plane", true);
-        if (handAnim) {
-            handAnim->show();
-        }
-    }
-}
-
-void FightingManager::GearsBtn() {
-    if (!aeroplaneController || !aeroplaneController->PlaneBody) {
-        return;
-    }
-    auto animator = aeroplaneController->PlaneBody->component<engine::render::Animator>();
-    if (!animator) {
-        return;
-    }
-    const bool jet = RunValues::carno == 3;
-    if (!gear) {
-        animator->setBool("Gearopen", false);
-        animator->setBool("Gearclose", true);
-        if (!jet) {
-            aeroplaneController->m_MaxEnginePower += 10.0f;
-        }
-        gear = true;
-    } else {
-        animator->setBool("Gearopen", true);
-        animator->setBool("Gearclose", false);
-        if (!jet) {
-            aeroplaneController->m_MaxEnginePower -= 10.0f;
-        }
-        gear = false;
-        engine::world().time().setScale(1.0f);
-    }
-    if (aeroplaneController->GearCamera) {
-        aeroplaneController->GearCamera->show();
-    }
-    callLater("GearCameraoff", 3.0f, [this] { GearCameraoff(); });
-    if (audio && !gearsound.empty()) {
-        audio->playOneShot(gearsound);
-    }
-}
-
-void FightingManager::GearCameraoff() {
-    if (aeroplaneController && aeroplaneController->GearCamera) {
-        aeroplaneController->GearCamera->hide();
-    }
-}
-
-void FightingManager::DoubleSpeed() {
-    click();
-    if (!aeroplaneController) {
-        return;
-    }
-    auto effect =
-        aeroplaneController->speedeffect
-            ? aeroplaneController->speedeffect->componentInChildren<engine::render::ParticleEffect>(
-                  true)
-            : engine::Ref<engine::render::ParticleEffect>();
-    if (active2x) {
-        if (effect) {
-            effect->setEmissionRate(30.0f);
-        }
-        aeroplaneController->m_MaxEnginePower -= 10.0f;
-        active2x = false;
-        if (speedbtn) {
-            if (auto normal = speedbtn->child(0)) {
-                normal->show();
-            }
-            if (auto lit = speedbtn->child(1)) {
-                lit->hide();
-            }
-        }
-        return;
-    }
-    if (effect) {
-        effect->setEmissionRate(100.0f);
-    }
-    aeroplaneController->m_MaxEnginePower += 10.0f;
-    active2x = true;
-    if (speedbtn) {
-        if (auto normal = speedbtn->child(0)) {
-            normal->hide();
-        }
-        if (auto lit = speedbtn->child(1)) {
-            lit->show();
-        }
-        if (auto hint = speedbtn->child(2); hint && hint->activeSelf()) {
-            hint->hide();
-        }
-    }
-}
-
-void FightingManager::musicOn() {
-    state::set(state::keys::MusicPlay, 1);
-    setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-    click();
-    if (musicoff) {
-        musicoff->hide();
-    }
-    if (musicon) {
-        musicon->show();
-    }
-}
-
-void FightingManager::musicOff() {
-    state::set(state::keys::MusicPlay, 0);
-    click();
-    setMusicVolume(0.0f);
-    if (musicon) {
-        musicon->hide();
-    }
-    if (musicoff) {
-        musicoff->show();
-    }
+    tickDistance();
+    tickAttitude();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -606,8 +336,8 @@ void FightingManager::CheckList() {
 
 void FightingManager::CompletedFighting() {
     cancelCall("CompletedFighting");
-    stopEngineSound();
-    freezePlane(true);
+    engineSound(false);
+    freezeAircraft(true);
     completecall();
 }
 
@@ -628,28 +358,6 @@ void FightingManager::completecall() {
     callLater("LevelComplete", 5.6f, [this] { LevelComplete(); });
 }
 
-void FightingManager::CompFun(const std::string& text, bool val) {
-    if (PreComText) {
-        PreComText->setText(text);
-    }
-    if (preCompletePanel) {
-        preCompletePanel->show();
-    }
-    if (val) {
-        callLater("CompFunClose", 5.5f, [this] { CompFunClose(); });
-    }
-}
-
-void FightingManager::CompFunClose() {
-    cancelCall("CompFunClose");
-    if (PreComText) {
-        PreComText->setText("");
-    }
-    if (preCompletePanel) {
-        preCompletePanel->hide();
-    }
-}
-
 void FightingManager::LevelComplete() {
     cancelCall("LevelComplete");
     const int number = RunValues::levelno;
@@ -657,7 +365,7 @@ void FightingManager::LevelComplete() {
         state::set(state::keys::ShootingLevels, number);
     }
     total = checkPointValue + kCompletionPay;
-    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
+    state::addCoins(total);
     if (levelBonusText) {
         levelBonusText->setText(std::to_string(checkPointValue));
     }
@@ -668,172 +376,32 @@ void FightingManager::LevelComplete() {
     if (completepanel) {
         completepanel->show();
     }
-    showAdBanner();
+    showAds();
     sendLevelEvent("level_complete");
-}
-
-void FightingManager::ShowRewardedVideo() {
-    if (auto ads = AdsManager::Instance()) {
-        ads->ShowRewardBasedVideo(2);
-    }
-}
-
-void FightingManager::CoinsDoubled() {
-    state::set(state::keys::TotalCash, state::get(state::keys::TotalCash) + total);
-    if (totalBonusText) {
-        totalBonusText->setText(std::to_string(2 * total));
-    }
-    if (rewardBtn) {
-        rewardBtn->hide();
-    }
-}
-
-void FightingManager::DoubleCoinsClose() {
-    if (rewardPanel) {
-        rewardPanel->hide();
-    }
-    click();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Failure
 // ---------------------------------------------------------------------------------------------
 
-void FightingManager::failcall() {
-    if (iscomplete) {
-        return;
-    }
-    if (hod) {
-        hod->hide();
-    }
-    callLater("LevelFailed", 1.0f, [this] { LevelFailed(); });
-}
-
 void FightingManager::LevelFailed() {
     if (!once) {
         return;
     }
-    stopEngineSound();
+    engineSound(false);
     setMusicVolume(0.0f);
-    freezePlane(true);
+    freezeAircraft(true);
     holsterGuns();
     once = false;
     if (failpanel) {
         failpanel->show();
     }
-    showAdBanner();
+    showAds();
     sendLevelEvent("level_fail");
 }
 
 void FightingManager::BlastFun() {
     playBlast();
-}
-
-void FightingManager::Aeroplaneblast() {
-    if (aeroplaneController) {
-        aeroplaneController->Explosion();
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Panel buttons and scene loads
-// ---------------------------------------------------------------------------------------------
-
-void FightingManager::resetPanels() {
-    engine::world().time().setScale(1.0f);
-    click();
-    for (auto* panel : {&pausepanel, &completepanel, &failpanel}) {
-        if (*panel) {
-            (*panel)->hide();
-        }
-    }
-}
-
-void FightingManager::canvasbtn(const std::string& btn) {
-    if (btn == "pause") {
-        engine::world().time().setScale(kPauseScale);
-        stopEngineSound();
-        setMusicVolume(0.0f);
-        click();
-        if (hod) {
-            hod->hide();
-        }
-        if (pausepanel) {
-            pausepanel->show();
-        }
-        showAdBanner();
-    } else if (btn == "resume") {
-        engine::world().time().setScale(1.0f);
-        click();
-        if (activeplane) {
-            if (auto sound = activeplane->component<AeroplaneAudio>()) {
-                sound->play_Sound();
-            }
-        }
-        setMusicVolume(static_cast<float>(state::get(state::keys::MusicPlay)) - kMusicOffset);
-        if (pausepanel) {
-            pausepanel->hide();
-        }
-        if (hod) {
-            hod->show();
-        }
-        hideAdBannerIfAds();
-    } else if (btn == "home") {
-        resetPanels();
-        if (loadingpanel) {
-            loadingpanel->show();
-        }
-        if (finalPanel) {
-            finalPanel->hide();
-        }
-        startRoutine(LoadingScene("Mainmenu"));
-        hideAdBannerIfAds();
-    } else if (btn == "restart" || btn == "replay") {
-        resetPanels();
-        if (auto loaded = engine::world().loadScene(engine::world().sceneName()); !loaded) {
-            engine::log::error(kModule, "reloading \"{}\": {}", engine::world().sceneName(),
-                               loaded.error());
-        }
-        if (btn == "restart") {
-            hideAdBannerIfAds();
-        } else if (auto ads = AdsManager::Instance()) {
-            ads->hidesmartBanner();
-        }
-    } else if (btn == "next") {
-        engine::world().time().setScale(1.0f);
-        click();
-        if (completepanel) {
-            completepanel->hide();
-        }
-        if (RunValues::levelno < levels::kLevelCount) {
-            RunValues::levelno += 1;
-            if (loadingpanel) {
-                loadingpanel->show();
-            }
-            startRoutine(LoadingScene("Gameplay 1"));
-        } else if (finalPanel) {
-            finalPanel->show();
-        }
-        hideAdBannerIfAds();
-    } else if (btn == "reward") {
-        click();
-        if (rewardPanel) {
-            rewardPanel->show();
-        }
-    }
-}
-
-engine::Routine FightingManager::LoadingScene(std::string SceneName) {
-    loading = engine::world().loadSceneInBackground(SceneName);
-    while (!loading->isDone()) {
-        if (fillBar) {
-            fillBar->setFillAmount(std::clamp(loading->progress(), 0.0f, 1.0f));
-        }
-        co_await engine::nextFrame();
-    }
-    if (loading->failed()) {
-        engine::log::error(kModule, "loading \"{}\": {}", SceneName, loading->error());
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -866,47 +434,8 @@ void FightingManager::playImpact() {
     }
 }
 
-void FightingManager::click() {
-    if (audio && !buttonSound.empty()) {
-        audio->playOneShot(buttonSound);
-    }
-}
-
-void FightingManager::setMusicVolume(float volume) {
-    if (audioSource) {
-        audioSource->volume = volume;
-    }
-}
-
-void FightingManager::stopEngineSound() {
-    if (activeplane) {
-        if (auto sound = activeplane->component<AeroplaneAudio>()) {
-            sound->stop_Sound();
-        }
-    }
-}
-
 void FightingManager::sendLevelEvent(const char* name) {
     engine::sendEvent(name, {{fmt::format("fighting_v{}", version), RunValues::levelno}});
-}
-
-void FightingManager::showAdBanner() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (auto ads = AdsManager::Instance()) {
-        ads->showsmartBanner();
-        ads->ShowInterstitail();
-    }
-}
-
-void FightingManager::hideAdBannerIfAds() {
-    if (state::get(state::keys::RemoveAds) == 1) {
-        return;
-    }
-    if (auto ads = AdsManager::Instance()) {
-        ads->hidesmartBanner();
-    }
 }
 
 }  // namespace contrail

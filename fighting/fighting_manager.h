@@ -4,24 +4,16 @@
 // time-out, crash or when enemy fire empties the player's health. The weapons report to it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "flight/mission_manager.h"
+#include "mission/mission_flow.h"
 #include "platform/core/component_type.h"
 #include "platform/core/routine.h"
 
-namespace engine {
-class SceneLoad;
-}
-namespace engine::audio {
-class AudioSource;
-}
 namespace engine::ui {
-class Image;
 class Text;
-}  // namespace engine::ui
+}
 
 namespace contrail {
 
@@ -48,8 +40,9 @@ struct AeroplaneData {
     static void describe(engine::RecordBuilder<AeroplaneData>& record);
 };
 
-class FightingManager : public MissionManager {
+class FightingManager : public MissionFlow {
   public:
+    FightingManager();
     static void describe(engine::TypeBuilder<FightingManager>& type);
 
     /// The manager of the running fighting mission; empty in a scene without one.
@@ -59,7 +52,6 @@ class FightingManager : public MissionManager {
 
     /// @name MissionManager hooks
     void BlastFun() override;
-    void failcall() override;
     MissionRole role() const override { return MissionRole::Fighting; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }
     engine::Ref<engine::ui::Text> failureText() const override { return Failtext; }
@@ -67,32 +59,13 @@ class FightingManager : public MissionManager {
     /// @name Operations (buttons, delayed calls and the weapons)
     void userCall();
     void waitingcall();
-    void InstructionFun(const std::string& text, bool close);
-    void offsmallinstruction();
-    engine::Routine TypeSentence(std::string sentence);
-    void Engine();
-    void GearsBtn();
-    void GearCameraoff();
-    void DoubleSpeed();
     /// Schedules a re-count of the targets 0.2 s later.
     void CheckSurroundings();
     void CheckList();
     void CompletedFighting();
     void completecall();
-    void CompFun(const std::string& text, bool val);
-    void CompFunClose();
     void LevelComplete();
-    void LevelFailed();
-    void Aeroplaneblast();
-    void ShowRewardedVideo();
-    /// The rewarded ad paid: the mission's coins once more.
-    void CoinsDoubled() override;
-    void DoubleCoinsClose();
-    /// The panel buttons: "pause", "resume", "home", "restart", "replay", "next", "reward".
-    void canvasbtn(const std::string& btn);
-    engine::Routine LoadingScene(std::string SceneName);
-    void musicOn();
-    void musicOff();
+    void LevelFailed() override;
 
     /// @name Helpers of the weapons
     /// Shows popup entry 1 as "+B" and adds B to checkPointValue.
@@ -111,78 +84,34 @@ class FightingManager : public MissionManager {
     AeroplaneData* currentLevel();
 
     /// @name Scene references
-    engine::Ref<engine::SceneObject> hod;
-    engine::Ref<engine::SceneObject> pausepanel, completepanel, failpanel, loadingpanel, finalPanel,
-        preCompletePanel, rewardPanel;
-    engine::Ref<engine::SceneObject> levels;
-    engine::Ref<engine::SceneObject> SmallinstructionPanel;
-    engine::Ref<engine::ui::Text> smallinstructiontext;
-    engine::Ref<engine::SceneObject> LargeinstructionPanel;
-    engine::Ref<engine::ui::Text> LargeinstructionPanelText;
-    engine::Ref<engine::SceneObject> EngineStartBtn;
-    engine::Ref<engine::SceneObject> speedslider;
-    engine::Ref<engine::SceneObject> speedbtn;
-    engine::Ref<contrail::buttonscontroller> buttonscontroller;
-    std::vector<engine::Ref<engine::SceneObject>> planes;
-    engine::Ref<engine::SceneObject> mainCamera;
-    engine::Ref<engine::SceneObject> pitch, roll;
-    engine::Ref<engine::ui::Text> timetext, distanceDestination, leveltext, showRemainingAeroplane;
-    engine::Ref<engine::ui::Text> Failtext, PreComText, levelBonusText, totalBonusText;
+    engine::Ref<engine::ui::Text> timetext, leveltext, showRemainingAeroplane;
+    engine::Ref<engine::ui::Text> Failtext, levelBonusText;
     /// Popups: entry 0 a praise word, entry 1 "+" and a bonus.
     std::vector<engine::Ref<engine::SceneObject>> joyText;
-    engine::Ref<engine::ui::Image> fillBar;
-    engine::Ref<engine::SceneObject> rewardBtn;
-    engine::Ref<engine::SceneObject> handAnim;
     engine::Ref<engine::SceneObject> handAnimMizzile;
     engine::Ref<engine::SceneObject> fireBtn, mizileBtn;
-    engine::Ref<engine::SceneObject> musicon, musicoff;
-    /// One-shot effects; the weapons play on it too.
-    engine::Ref<engine::audio::AudioSource> audio;
     /// Clip names.
-    std::string Blast, impact, clappinsound, gearsound, buttonSound;
+    std::string Blast, impact, clappinsound;
     /// Build number in the analytics parameter key "fighting_v<version>".
     int version = 0;
-    /// Speed along the nose an engine-running start is given when the briefing closes; 0 for
-    /// none (a start on the ground).
-    float airStartSpeed = 0.0f;
 
     /// @name Set by the manager
-    engine::Ref<engine::audio::AudioSource> audioSource;
     int levelno = 0;
-    engine::Ref<AeroplaneController> aeroplaneController;
     std::vector<engine::Ref<engine::SceneObject>> aero;
-    bool once = false;
     bool checktime = false;
-    bool iscomplete = false;
     bool playerDead = false;
-    engine::Ref<engine::SceneObject> Distination;
-    float Distinationdistance = 0.0f;
-    bool active2x = false;
-    bool gear = false;
-    float PitchAngle = 0.0f;
-    float RollAngle = 0.0f;
-    engine::Vec3 vector3{0.0f};
-    bool EngineTemp = false;
-    int total = 0;
-    /// The scene load LoadingScene follows, for tests.
-    std::shared_ptr<engine::SceneLoad> loading;
 
   protected:
+    /// Levels 4, 5, 8 and 9 show the throttle hint when the engine starts.
+    bool showsThrottleHint() const override;
     void onFirstFrame() override;
     void onFrameTick() override;
 
   private:
-    void click();
-    void setMusicVolume(float volume);
-    void freezePlane(bool frozen);
     /// Stops the player's gun firing and drawing its crosshair once the mission is over.
     void holsterGuns();
     void placePlane();
-    void stopEngineSound();
     void sendLevelEvent(const char* name);
-    void showAdBanner();
-    void hideAdBannerIfAds();
-    void resetPanels();
     AeroplaneData fallbackRecord(int levelNumber) const;
 
     AeroplaneData fallback_;

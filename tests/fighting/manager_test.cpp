@@ -1,6 +1,8 @@
 // The fighting manager counts the level's time down, fails the mission at 0 with "Time Out",
 // re-counts the targets (missing ones count as gone) and wins once every target is gone.
 
+#include <limits>
+
 #include "ads/ads_manager.h"
 #include "fighting_fixture.h"
 #include "flight/aeroplane_controller.h"
@@ -132,6 +134,18 @@ TEST_F(ManagerWorld, OnlyLevelsBelowTheLastRaiseTheLadder) {
         EXPECT_EQ(textOf(manager->totalBonusText), "270");
         world.destroyNow(manager->object());
     }
+}
+
+TEST_F(ManagerWorld, APayoutStopsAtTheLargestBalanceInsteadOfWrapping) {
+    constexpr std::int32_t kNearlyFull = std::numeric_limits<std::int32_t>::max() - 150;
+    state::set(state::keys::TotalCash, kNearlyFull);
+    RunValues::levelno = 3;
+    FightingManager::checkPointValue = 0;
+    Ref<FightingManager> manager = addManager({});
+    manager->LevelComplete();
+    EXPECT_EQ(state::get(state::keys::TotalCash), kNearlyFull + 100);
+    manager->CoinsDoubled();
+    EXPECT_EQ(state::get(state::keys::TotalCash), std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace

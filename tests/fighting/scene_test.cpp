@@ -1,9 +1,14 @@
 // The generated "Gameplay 1" scene: the committed file is the generator's output, each level
 // sets up from its record without an error, the command line starts a level directly or refuses
 // a bad one, and a mission ends in failure on time-out, when enemy fire empties the player's
-// health, and on a crash into a building.
+// health, and on a crash into a building. The HUD's attitude indicator and distance follow the
+// flight.
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -16,6 +21,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/temp_dir.h"
+#include "platform/ui/layout.h"
 #include "state/keys.h"
 #include "state/rules.h"
 #include "state/run_values.h"
@@ -98,6 +104,24 @@ TEST_F(FightingRun, TheTimeRunsOut) {
     EXPECT_EQ(manager->Failtext->text, "Time Out");
     EXPECT_TRUE(manager->failpanel->activeInHierarchy());
     EXPECT_FALSE(manager->completepanel->activeInHierarchy());
+    expectNoErrorLogged();
+}
+
+TEST_F(FightingRun, TheAttitudeIndicatorAndTheDistanceFollowTheFlight) {
+    Ref<FightingManager> manager = start(2);
+    ASSERT_TRUE(manager);
+    manager->activeplane->component<engine::physics::Rigidbody>()->isKinematic = true;
+    manager->activeplane->placement().setEulerAngles(engine::Vec3(-10.0f, 0.0f, 20.0f));
+    runner.runFor(3.0);
+    ASSERT_GT(std::abs(manager->PitchAngle), 0.05f);
+    EXPECT_NEAR(manager->RollAngle, manager->aeroplaneController->RollAngle(), 1e-6f);
+    // The ladder is an interface element: only its anchored position moves it on screen.
+    Ref<engine::ui::RectBox> ladder = manager->pitch->component<engine::ui::RectBox>();
+    ASSERT_TRUE(ladder);
+    EXPECT_NEAR(ladder->anchoredPosition.y, manager->PitchAngle * 95.0f, 0.5f);
+    ASSERT_TRUE(manager->Distination);
+    EXPECT_EQ(manager->distanceDestination->text,
+              fmt::format("{:05d}", std::lround(manager->Distinationdistance)));
     expectNoErrorLogged();
 }
 
