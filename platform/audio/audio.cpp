@@ -19,8 +19,8 @@ bool openDevice(const char* deviceName) {
     return Backend::get().openDevice(deviceName);
 }
 
-bool openLoopback(int sampleRate) {
-    return Backend::get().openLoopback(sampleRate);
+bool openLoopback(int sampleRate, bool limited) {
+    return Backend::get().openLoopback(sampleRate, limited);
 }
 
 void closeDevice() {

@@ -21,9 +21,10 @@ enum class Output {
 /// Opens the default output device (or the named one). When none opens the game goes on
 /// silent, with one info line in the log, and this returns false.
 bool openDevice(const char* deviceName = nullptr);
-/// Opens a loopback renderer: stereo 32-bit float at `sampleRate` Hz. False when the OpenAL
-/// library lacks the loopback extension (logged).
-bool openLoopback(int sampleRate = 44100);
+/// Opens a loopback renderer: stereo 32-bit float at `sampleRate` Hz. `limited` turns the mix
+/// down where it would pass full scale, as the sound device always does; without it the mix
+/// is rendered plain. False when the OpenAL library lacks the loopback extension (logged).
+bool openLoopback(int sampleRate = 44100, bool limited = false);
 /// Closes whatever is open; sources go silent until they are played again.
 void closeDevice();
 Output output();

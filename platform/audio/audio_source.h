@@ -23,7 +23,7 @@ class AudioSource : public Behaviour {
     bool playOnAwake = true;     ///< play `clip` each time the source is enabled
     bool spatial = false;        ///< 3D: distance fade and Doppler from the placement; else 2D
     float minDistance = 1.0f;    ///< full volume up to here (3D only)
-    float maxDistance = 500.0f;  ///< the fade stops here: farther is no quieter (3D only)
+    float maxDistance = 500.0f;  ///< the fade ends here; silent at twice this (3D only)
     float dopplerLevel = 1.0f;   ///< 0 turns Doppler off for this source (3D only)
     bool mute = false;
 

@@ -22,6 +22,16 @@ void setVector(ALuint source, ALenum what, const Vec3& v) {
 constexpr float kMinPitch = 0.01f;
 constexpr float kMaxPitch = 8.0f;
 
+// OpenAL's clamped model holds a source at its farthest level forever, so a distant engine
+// would still drone over the near sounds. Past its maximum distance a source fades on to
+// silence over as much distance again.
+float beyondRangeGain(float distance, float maxDistance) {
+    if (distance <= maxDistance) {
+        return 1.0f;
+    }
+    return std::clamp(2.0f - distance / maxDistance, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 Backend& Backend::get() {
@@ -58,7 +68,10 @@ bool Backend::openDevice(const char* deviceName) {
         log::info("audio", "no sound device opened; the game runs silent");
         return false;
     }
-    if (!makeContext(device, nullptr)) {
+    // Many sounds at once (a burst of blasts over the engine) add up past full scale; the
+    // limiter turns the whole mix down for a moment instead of letting it clip.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    if (!makeContext(device, attributes)) {
         log::info("audio", "the sound device gave no context; the game runs silent");
         return false;
     }
@@ -68,7 +81,7 @@ bool Backend::openDevice(const char* deviceName) {
     return true;
 }
 
-bool Backend::openLoopback(int sampleRate) {
+bool Backend::openLoopback(int sampleRate, bool limited) {
     close();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
         log::warning("audio", "the OpenAL library has no loopback renderer; running silent");
@@ -90,8 +103,8 @@ bool Backend::openLoopback(int sampleRate) {
                      sampleRate);
         return false;
     }
-    // No head-related filtering and no limiter: what is rendered is the plain mix, so tests
-    // can reason about levels.
+    // No head-related filtering and, unless asked, no limiter: what is rendered is the plain
+    // mix, so tests can reason about levels.
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
@@ -101,7 +114,7 @@ bool Backend::openLoopback(int sampleRate) {
                                  ALC_HRTF_SOFT,
                                  ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,
-                                 ALC_FALSE,
+                                 limited ? ALC_TRUE : ALC_FALSE,
                                  0};
     if (!makeContext(device, attributes)) {
         log::warning("audio", "the loopback renderer gave no context; running silent");
@@ -183,6 +196,7 @@ void Backend::setMasterVolume(float volume) {
 
 void Backend::setListener(const Vec3& position, const Vec3& velocity, const Vec3& forward,
                           const Vec3& up) {
+    listenerPosition_ = position;
     listenerVelocity_ = velocity;
     if (context_ == nullptr) {
         return;
@@ -358,9 +372,9 @@ bool Backend::sounding(VoiceId id) {
 
 void Backend::applyTo(Voice& voice, const VoiceParams& params, float gain) {
     const ALuint source = voice.source;
-    alSourcef(source, AL_GAIN, std::max(0.0f, gain));
     alSourcef(source, AL_PITCH, std::clamp(params.pitch, kMinPitch, kMaxPitch));
     if (!params.spatial) {
+        alSourcef(source, AL_GAIN, std::max(0.0f, gain));
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
@@ -371,11 +385,14 @@ void Backend::applyTo(Voice& voice, const VoiceParams& params, float gain) {
     const Vec3 relative =
         (params.velocity - listenerVelocity_) * std::max(0.0f, params.dopplerLevel);
     const float minDistance = std::max(params.minDistance, 0.001f);
+    const float maxDistance = std::max(params.maxDistance, minDistance);
+    const float distance = glm::length(params.position - listenerPosition_);
+    alSourcef(source, AL_GAIN, std::max(0.0f, gain) * beyondRangeGain(distance, maxDistance));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
     setVector(source, AL_POSITION, params.position);
     setVector(source, AL_VELOCITY, relative);
     alSourcef(source, AL_REFERENCE_DISTANCE, minDistance);
-    alSourcef(source, AL_MAX_DISTANCE, std::max(params.maxDistance, minDistance));
+    alSourcef(source, AL_MAX_DISTANCE, maxDistance);
     alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
 }
 
@@ -390,8 +407,23 @@ void Backend::playOneShot(const void* owner, const std::shared_ptr<const AudioCl
     if (context_ == nullptr) {
         return;
     }
+    // The same clip again from the same owner starts afresh: the earlier take fades out over
+    // the next mix instead of stacking on top (a burst of takes would clip), and its voice is
+    // the first to give way, cut only once it is silent.
+    for (Voice& voice : voices_) {
+        if (voice.oneShot && voice.owner == owner && voice.clip == clip && !voice.fadingOut) {
+            refresh(voice);
+            if (voice.state != State::Idle) {
+                voice.fadingOut = true;
+                alSourcef(voice.source, AL_GAIN, 0.0f);
+            }
+        }
+    }
     Voice* chosen = nullptr;
     int poolSize = 0;
+    const auto givesWayBefore = [](const Voice& a, const Voice& b) {
+        return a.fadingOut != b.fadingOut ? a.fadingOut : a.startOrder < b.startOrder;
+    };
     for (Voice& voice : voices_) {
         if (!voice.oneShot) {
             continue;
@@ -402,7 +434,7 @@ void Backend::playOneShot(const void* owner, const std::shared_ptr<const AudioCl
             chosen = &voice;
             break;
         }
-        if (chosen == nullptr || voice.startOrder < chosen->startOrder) {
+        if (chosen == nullptr || givesWayBefore(voice, *chosen)) {
             chosen = &voice;
         }
     }
@@ -418,6 +450,7 @@ void Backend::playOneShot(const void* owner, const std::shared_ptr<const AudioCl
         return;
     }
     chosen->inUse = true;
+    chosen->fadingOut = false;
     chosen->owner = owner;
     chosen->volumeScale = volumeScale;
     chosen->serial = nextSerial_++;
@@ -461,7 +494,8 @@ void Backend::detachOneShots(const void* owner) {
 
 void Backend::applyOneShots(const void* owner, const VoiceParams& params) {
     for (Voice& voice : voices_) {
-        if (voice.oneShot && voice.owner == owner && voice.state != State::Idle) {
+        if (voice.oneShot && voice.owner == owner && voice.state != State::Idle &&
+            !voice.fadingOut) {
             applyTo(voice, params, params.gain * voice.volumeScale);
         }
     }

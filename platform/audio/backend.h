@@ -46,7 +46,7 @@ class Backend {
     static Backend& get();
 
     bool openDevice(const char* deviceName);
-    bool openLoopback(int sampleRate);
+    bool openLoopback(int sampleRate, bool limited);
     void close();
     Output output() const { return output_; }
     int sampleRate() const { return output_ == Output::None ? 0 : sampleRate_; }
@@ -96,6 +96,7 @@ class Backend {
         bool inUse = false;
         bool oneShot = false;
         float volumeScale = 1.0f;
+        bool fadingOut = false;  ///< a one-shot replaced by a new take of its clip: silent soon
         std::uint64_t startOrder = 0;  ///< for the pool: the oldest one-shot gives way
         State state = State::Idle;
         std::shared_ptr<const AudioClip> clip;
@@ -118,6 +119,7 @@ class Backend {
     bool hasFloatBuffers_ = false;
     bool paused_ = false;
     float masterVolume_ = 1.0f;
+    Vec3 listenerPosition_{0.0f};
     Vec3 listenerVelocity_{0.0f};
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextStart_ = 1;

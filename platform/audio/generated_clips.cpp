@@ -299,7 +299,8 @@ AudioClip makeBlast() {
         const double boom = std::exp(-t / 0.35) * std::sin(phase);
         samples[i] = static_cast<float>(0.8 * crack + boom + 0.9 * std::exp(-t / 0.8) * rumble[i]);
     }
-    normalise(samples, 0.9f);
+    // Loud, but with room for the engine, wind and music it plays over.
+    normalise(samples, 0.7f);
     fadeEnds(samples, 0.001, 0.3);
     return clipOf(kBlastClip, std::move(samples));
 }

@@ -117,7 +117,7 @@ Result<std::unique_ptr<AudioRecording>> AudioRecording::start(const std::filesys
     if (!file) {
         return Error{file.error()};
     }
-    if (!openLoopback(sampleRate)) {
+    if (!openLoopback(sampleRate, true)) {
         file.value().reset();
         std::error_code ignored;
         std::filesystem::remove(path, ignored);

@@ -28,4 +28,6 @@ void Image::describe(TypeBuilder<Image>& type) {
         .method("setFillAmount", &Image::setFillAmount);
 }
 
+void RectMask::describe(TypeBuilder<RectMask>& /*type*/) {}
+
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
-// Interface graphics: texts and images, the parts of a panel that the renderer draws. Plain
-// data that scenes set and game code writes each frame (HUD texts, health and progress bars);
-// an image can also be what catches the pointer for the control it belongs to.
+// Interface graphics: texts and images, the parts of a panel that the renderer draws, and the
+// mask that keeps an object's children inside it. Plain data that scenes set and game code
+// writes each frame (HUD texts, health and progress bars); an image can also be what catches
+// the pointer for the control it belongs to.
 #pragma once
 
 #include <string>
@@ -67,6 +68,14 @@ class Image : public Behaviour {
     int fillOrigin = 0;
     /// The image catches the pointer over its rectangle.
     bool receivesPointer = true;
+};
+
+/// Draws the object's children only inside its rectangle (and inside any mask above it), so a
+/// needle or a ladder moved past its dial is cut at the dial's edge. The object itself is
+/// drawn as usual.
+class RectMask : public Behaviour {
+  public:
+    static void describe(TypeBuilder<RectMask>& type);
 };
 
 }  // namespace engine::ui

@@ -12,6 +12,7 @@ void registerComponents() {
     registry.add<RectBox>("RectBox");
     registry.add<Text>("Text");
     registry.add<Image>("Image");
+    registry.add<RectMask>("RectMask");
     registry.add<Button>("Button");
     registry.add<PointerEvents>("PointerEvents");
     registry.add<Slider>("Slider");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/interface/font.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/immediate.h"
 
 namespace engine::render {
@@ -56,6 +58,7 @@ struct Batch {
     GLuint texture = 0;
     GLint first = 0;
     GLsizei count = 0;
+    std::optional<glm::ivec4> scissor;  ///< x, y, width, height in pixels; none draws anywhere
 };
 
 std::uint8_t channel(float value) {
@@ -131,6 +134,8 @@ struct InterfaceRenderer::State {
     std::vector<TextLine> lines;
     std::vector<const SceneObject*> canvases;
     std::vector<Vec2> polygon;
+    /// The masks' rectangles in force, intersected; none while no mask is open.
+    std::optional<glm::ivec4> mask;
     glm::ivec2 screen{1, 1};
     bool open = false;
     int lastDrawCalls = 0;
@@ -148,8 +153,9 @@ struct InterfaceRenderer::State {
     // --- Emitting
 
     void use(GLuint texture) {
-        if (batches.empty() || batches.back().texture != texture) {
-            batches.push_back({texture, static_cast<GLint>(vertices.size()), 0});
+        if (batches.empty() || batches.back().texture != texture ||
+            batches.back().scissor != mask) {
+            batches.push_back({texture, static_cast<GLint>(vertices.size()), 0, mask});
         }
     }
     void vertex(float x, float y, float u, float v, const Color& c) {
@@ -617,9 +623,29 @@ struct InterfaceRenderer::State {
             style.effect = effectFor(label->color);
             text(rect, label->text, style);
         }
+        const std::optional<glm::ivec4> outerMask = mask;
+        if (auto masking = object.component<ui::RectMask>(); masking && masking->enabled()) {
+            mask = narrowed(mask, rect);
+        }
         for (const auto& child : object.children()) {
             drawObject(*child);
         }
+        mask = outerMask;
+    }
+
+    /// `outer` narrowed to `rect`, in whole pixels: a pixel is kept when its centre is inside.
+    std::optional<glm::ivec4> narrowed(const std::optional<glm::ivec4>& outer,
+                                       const ui::Rect& rect) const {
+        glm::ivec2 low(static_cast<int>(std::lround(rect.x)),
+                       static_cast<int>(std::lround(rect.y)));
+        glm::ivec2 high(static_cast<int>(std::lround(rect.x + rect.width)),
+                        static_cast<int>(std::lround(rect.y + rect.height)));
+        if (outer) {
+            low = glm::max(low, glm::ivec2(outer->x, outer->y));
+            high = glm::min(high, glm::ivec2(outer->x + outer->z, outer->y + outer->w));
+        }
+        high = glm::max(high, low);
+        return glm::ivec4(low, high - low);
     }
 
     void collectCanvases(const SceneObject& object) {
@@ -787,6 +813,12 @@ void InterfaceRenderer::end() {
     for (const Batch& batch : s.batches) {
         if (batch.count == 0) {
             continue;
+        }
+        if (batch.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(batch.scissor->x, batch.scissor->y, batch.scissor->z, batch.scissor->w);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);

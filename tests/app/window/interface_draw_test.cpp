@@ -1,5 +1,6 @@
 // The interface drawer seen through the pixels it leaves: texts land legibly where their
-// alignment puts them, and fill images cover the fraction they are filled to.
+// alignment puts them, fill images cover the fraction they are filled to, and masks cut
+// children at their rectangle.
 #include <string>
 #include <vector>
 
@@ -135,6 +136,58 @@ TEST_F(InterfaceDraw, FillImagesCoverTheFractionTheyAreFilledTo) {
     drawer->drawWorld(world, window->drawableSize());
     frame = window->readPixels();
     EXPECT_EQ(brightPixels({rect.x, rect.y, rect.width * 0.45f, rect.height}).inside, 0);
+    device().setScreenSize({1280, 720});
+}
+
+TEST_F(InterfaceDraw, AMaskCutsItsChildrenAtItsRectangleAndTheNextObjectIsNotCut) {
+    device().setScreenSize(window->drawableSize());
+    ui::registerComponents();
+    World world;
+    Ref<SceneObject> canvas = world.createObject("Canvas");
+    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    // A dial with a long white bar run up past its top, as a ladder in a steep climb.
+    Ref<SceneObject> dial = world.createObject("Dial", canvas.get());
+    dial->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 120.0f};
+    Ref<ui::RectMask> mask = dial->addComponent<ui::RectMask>();
+    Ref<SceneObject> bar = world.createObject("Bar", dial.get());
+    Ref<ui::RectBox> barBox = bar->addComponent<ui::RectBox>();
+    barBox->sizeDelta = {90.0f, 6.0f};
+    barBox->anchoredPosition = {0.0f, 30.0f};
+    bar->addComponent<ui::Image>();
+    // A sibling drawn after the dial, far from it: no mask applies to it.
+    Ref<SceneObject> other = world.createObject("Other", canvas.get());
+    Ref<ui::RectBox> otherBox = other->addComponent<ui::RectBox>();
+    otherBox->sizeDelta = {20.0f, 20.0f};
+    otherBox->anchoredPosition = {120.0f, 0.0f};
+    other->addComponent<ui::Image>();
+    const ui::Rect dialRect = ui::screenRect(*dial);
+    const ui::Rect otherRect = ui::screenRect(*other);
+    const auto draw = [&] {
+        window->beginFrame();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawer->drawWorld(world, window->drawableSize());
+        frame = window->readPixels();
+    };
+
+    draw();
+    EXPECT_NEAR(brightPixels(dialRect).inside, 90 * 6, 90);
+    EXPECT_EQ(brightPixels(otherRect).inside, 20 * 20);
+
+    barBox->anchoredPosition = {0.0f, 60.0f};  // half past the top edge
+    draw();
+    EXPECT_NEAR(brightPixels(dialRect).inside, 90 * 3, 90);
+    EXPECT_EQ(brightPixels(dialRect).outside, 20 * 20);
+    EXPECT_EQ(brightPixels(otherRect).inside, 20 * 20);
+
+    barBox->anchoredPosition = {0.0f, 80.0f};  // a dive off the dial
+    draw();
+    EXPECT_EQ(brightPixels(dialRect).inside, 0);
+    EXPECT_EQ(brightPixels(dialRect).outside, 20 * 20);
+
+    mask->setEnabled(false);
+    draw();
+    EXPECT_EQ(brightPixels(dialRect).outside, 90 * 6 + 20 * 20);
     device().setScreenSize({1280, 720});
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +40,14 @@ inline float rms(const std::vector<float>& samples) {
         sum += static_cast<double>(sample) * sample;
     }
     return static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+inline float peak(const std::vector<float>& samples) {
+    float highest = 0.0f;
+    for (float sample : samples) {
+        highest = std::max(highest, std::abs(sample));
+    }
+    return highest;
 }
 
 /// The repetition rate of a periodic signal in Hz: the shortest lag whose autocorrelation is

@@ -13,14 +13,15 @@ Ref<AudioListener> makeListener(World& world, const Vec3& position, float headin
     return camera->addComponent<AudioListener>();
 }
 
-TEST_F(Spatial, FadesAsMinimumOverDistanceAndNoFurtherBeyondTheMaximum) {
+TEST_F(Spatial, FadesAsMinimumOverDistanceThenToSilenceBeyondTheMaximum) {
     struct Case {
         float distance;
         float expectedGain;
     };
-    // Minimum 2, maximum 20: the level halves when the distance doubles, and stops at 2/20.
-    const Case cases[] = {{1.0f, 1.0f},  {2.0f, 1.0f},  {4.0f, 0.5f},
-                          {10.0f, 0.2f}, {20.0f, 0.1f}, {500.0f, 0.1f}};
+    // Minimum 2, maximum 20: the level halves when the distance doubles down to 2/20 at the
+    // maximum, then fades on to nothing at twice the maximum.
+    const Case cases[] = {{1.0f, 1.0f},  {2.0f, 1.0f},   {4.0f, 0.5f},  {10.0f, 0.2f},
+                          {20.0f, 0.1f}, {30.0f, 0.05f}, {40.0f, 0.0f}, {500.0f, 0.0f}};
     makeListener(world, Vec3(0.0f));
     Ref<AudioSource> flat = makeSource(kToneClip);
     flat->play();
@@ -34,7 +35,11 @@ TEST_F(Spatial, FadesAsMinimumOverDistanceAndNoFurtherBeyondTheMaximum) {
         source->minDistance = 2.0f;
         source->maxDistance = 20.0f;
         source->play();
-        EXPECT_NEAR(rms(frameThenRender(0.25f)) / full, c.expectedGain, 0.03f);
+        const std::vector<float> heard = frameThenRender(0.25f);
+        EXPECT_NEAR(rms(heard) / full, c.expectedGain, 0.03f);
+        if (c.expectedGain == 0.0f) {
+            EXPECT_EQ(peak(heard), 0.0f);
+        }
         source->stop();
     }
 }

@@ -183,15 +183,18 @@ TEST_F(GlobalPause, MasterVolumeScalesTheWholeOutput) {
 using OneShots = LoopbackTest;
 
 TEST_F(OneShots, OverlapOnAPoolWhereTheOldestGivesWay) {
-    // Identical one-shots started together add up in phase: n copies give n times the level,
-    // a copy that cut off the one before would give no more than one.
+    // Identical one-shots started together from different sources add up in phase: n copies
+    // give n times the level, a copy that cut off the one before would give no more than one.
     const auto levelOf = [&](int count, float volumeScale) {
-        Ref<AudioSource> source = makeSource("");
+        std::vector<Ref<AudioSource>> sources;
         for (int i = 0; i < count; ++i) {
-            source->playOneShot(kGearMotorClip, volumeScale);
+            sources.push_back(makeSource(""));
+            sources.back()->playOneShot(kGearMotorClip, volumeScale);
         }
         const float level = rms(renderSamples(kRate / 4));
-        source->stop();
+        for (Ref<AudioSource>& source : sources) {
+            source->stop();
+        }
         return level;
     };
     const float one = levelOf(1, 1.0f);
@@ -200,6 +203,56 @@ TEST_F(OneShots, OverlapOnAPoolWhereTheOldestGivesWay) {
     EXPECT_NEAR(levelOf(1, 0.5f) / one, 0.5f, 0.02f);
     const float pool = static_cast<float>(AudioSource::kOneShotVoices);
     EXPECT_NEAR(levelOf(AudioSource::kOneShotVoices + 3, 1.0f) / one, pool, 0.05f * pool);
+}
+
+TEST_F(OneShots, ANewTakeOfTheSameClipFadesTheLastOutWithoutAClickOrAPileUp) {
+    // The largest step between neighbouring samples: a take cut dead in mid-wave jumps.
+    const auto steepestStep = [](const std::vector<float>& left) {
+        float steepest = 0.0f;
+        for (std::size_t i = 1; i < left.size(); ++i) {
+            steepest = std::max(steepest, std::abs(left[i] - left[i - 1]));
+        }
+        return steepest;
+    };
+    Ref<AudioSource> source = makeSource("");
+    source->playOneShot(kToneClip);
+    world.runFrame(1.0f / 60.0f);
+    // Not a whole number of cycles, so the first take is in mid-wave when the next starts.
+    const std::vector<float> first = channel(renderSamples(kRate / 10 + 37), 0);
+    float last = first.back();
+    for (int take = 0; take < 20; ++take) {
+        SCOPED_TRACE(take);
+        source->playOneShot(kToneClip);
+        world.runFrame(1.0f / 60.0f);
+        std::vector<float> next{last};
+        const std::vector<float> rendered = channel(renderSamples(kRate / 60 + 13), 0);
+        next.insert(next.end(), rendered.begin(), rendered.end());
+        EXPECT_LT(steepestStep(next), 1.2f * steepestStep(first));
+        last = next.back();
+        EXPECT_LT(peak(next), 1.1f * peak(first));
+    }
+    EXPECT_GT(rms(renderSamples(kRate / 10)), kAudible);
+}
+
+TEST_F(OneShots, AWreckBlastingOnEveryContactOverItsEngineNeverReachesFullScale) {
+    // As a recording runs: a frame, then that frame's samples, with the limiter on.
+    ASSERT_TRUE(openLoopback(kRate, true));
+    Ref<AudioSource> engine = makeSource(kEngineDroneClip);
+    engine->play();
+    Ref<AudioSource> wreck = makeSource("");
+    float loudest = 0.0f;
+    float level = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame % 3 == 0) {
+            wreck->playOneShot(kBlastClip);
+        }
+        world.runFrame(1.0f / 60.0f);
+        const std::vector<float> heard = renderSamples(kRate / 60);
+        loudest = std::max(loudest, peak(heard));
+        level = std::max(level, rms(heard));
+    }
+    EXPECT_GT(level, 0.1f);
+    EXPECT_LT(loudest, 32767.0f / 32768.0f);
 }
 
 TEST_F(OneShots, LeaveTheMainClipPlayingHoldWithTheirSourceAndOutliveIt) {
