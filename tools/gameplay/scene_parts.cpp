@@ -339,8 +339,9 @@ Json hudPart(const Json& testCanvas, const Json& manager) {
     // Attitude indicator under the instruments.
     children.push_back(object(
         "Attitude",
+        // The dial clips its pitch line, which would run out over the mission texts in a dive.
         Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(84, -236), vec2(120, 120)),
-                     image("#0e3358a0", "ui/circle")}),
+                     image("#0e3358a0", "ui/circle"), component("RectMask")}),
         Json::array(
             {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
              object("Roll", Json::array({box(0.5f, 0.5f, 0, 0, 110, 3), image("#ffd860", "")}))})));
