@@ -87,6 +87,7 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     EXPECT_TRUE(manager->EngineTemp);
 
     Pilot pilot(runner, manager->activeplane, planFor(row.plane), "Canvas/HUD");
+    const double flightStart = engine::time().now();
     const auto completed = [&] { return manager->completepanel->activeInHierarchy(); };
     if (row.careerSwitch != levels::CareerSwitch::None) {
         // Straight out to the first ring behind the escorted aircraft or the tanker; from there
@@ -114,13 +115,24 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     } else if (row.start == levels::StartKind::EngineRunning) {
         // The slider shows full throttle; a nudge, as a player gives it, sets the engine going.
         ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
-        pilot.flyApproach(400.0);
+        pilot.flyApproach(400.0, completed);
         EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
     } else {
-        pilot.flyCircuit(600.0);
+        pilot.flyCircuit(600.0, completed);
         EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
     }
     EXPECT_FALSE(manager->failpanel->activeInHierarchy()) << manager->Failtext->text;
+    // One to three minutes from the briefing's button to the destination.
+    EXPECT_LE(engine::time().now() - flightStart, 190.0);
+    if (row.start == levels::StartKind::EngineOff &&
+        row.careerSwitch == levels::CareerSwitch::None &&
+        row.careerArrival != levels::CareerArrival::LessonCamera) {
+        // The rings lead the way from the take-off to the destination: every one is on it.
+        for (const auto& ring :
+             manager->levels->child(static_cast<std::size_t>(number - 1))->children()) {
+            EXPECT_TRUE(!ring->name().starts_with("Ring") || !ring->activeSelf()) << ring->name();
+        }
+    }
     if (number > 2) {
         // The last two rings lie on the final every landing flies.
         EXPECT_GE(Gamemanager::checkPointValue, 10);
@@ -130,6 +142,37 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     EXPECT_EQ(state::get(state::keys::TotalCash), 50 + paid);
     // The last level unlocks nothing more.
     EXPECT_EQ(state::get(state::keys::FreeLevels), number <= state::LastLevelIndex ? number : 0);
+}
+
+// A player who starts the engine and only taxis never reaches a destination: every ground
+// start lands somewhere the wheels cannot roll to, or ends at a gate in the air.
+TEST_F(CareerFlight, TaxiingFromTheStartCompletesNoLevel) {
+    for (int number = 1; number <= levels::kLevelCount; ++number) {
+        const levels::Level& row = levels::level(MissionRole::Career, number);
+        if (row.start != levels::StartKind::EngineOff) {
+            continue;
+        }
+        SCOPED_TRACE("level " + std::to_string(number));
+        engine::app::Runner runner;
+        engine::app::Harness player(runner);
+        state::applyFirstUseDefaults(4000);
+        RunValues::levelno = number;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(2);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        ASSERT_TRUE(manager);
+        ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+        ASSERT_TRUE(player.tap("Canvas/HUD/EngineStartBtn").ok());
+        Pilot pilot(runner, manager->activeplane, planFor(row.plane), "Canvas/HUD");
+        const float startHeight = manager->activeplane->placement().position().y;
+        // Fast enough to cross a runway in a minute and a half, too slow to lift off.
+        pilot.taxi(25.0f, 90.0, [&] {
+            return manager->completepanel->activeInHierarchy() ||
+                   manager->failpanel->activeInHierarchy();
+        });
+        EXPECT_LT(pilot.log().highest, startHeight + 5.0f) << "the taxi lifted off";
+        EXPECT_FALSE(manager->completepanel->activeInHierarchy()) << pilot.log().summary();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CareerFlight, ::testing::Range(1, 26),

@@ -66,6 +66,7 @@ Pilot::Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircr
     lastBank_ = bank();
     startHeight_ = aircraft_->placement().position().y;
     restHeight_ = startHeight_ - runway_->placement().position().y;
+    takeOffHeading_ = heading();
 }
 
 contrail::AeroplaneController& Pilot::plane() const {
@@ -283,6 +284,16 @@ void Pilot::step() {
             if (speed < plan_.cruiseSpeed * 0.85f) {
                 wantedPitch = std::min(wantedPitch, 2.0f);  // trade no more speed for height
             }
+            if (std::fabs(wrap180(takeOffHeading_)) > 90.0f) {
+                // Off another strip towards the runway: straight ahead up to a safe height,
+                // then the turn phase heads for the approach fix.
+                flyAttitude(wantedPitch, std::clamp(wrap180(takeOffHeading_ - heading()) * 1.5f,
+                                                    -plan_.turnBank, plan_.turnBank));
+                if (height > 100.0f) {
+                    enter(Phase::Turn, "heading for the final");
+                }
+                break;
+            }
             // Out a turn's width to the right of the runway, so the turn back ends on its line.
             const float sideways =
                 std::clamp((now - phaseStart_) * 0.02, 0.0, 1.0) * plan_.turnWidth;
@@ -371,15 +382,15 @@ void Pilot::step() {
     thumbs();
 }
 
-void Pilot::flyApproach(double gameSeconds) {
+void Pilot::flyApproach(double gameSeconds, const std::function<bool()>& done) {
     phase_ = Phase::Approach;
     phaseStart_ = engine::time().now();
     log_.turnedBack = true;
     note("on the approach");
-    flyCircuit(gameSeconds);
+    flyCircuit(gameSeconds, done);
 }
 
-void Pilot::flyCircuit(double gameSeconds) {
+void Pilot::flyCircuit(double gameSeconds, const std::function<bool()>& done) {
     note("brakes off");
     const double end = engine::time().now() + gameSeconds;
     // TESTFLIGHT_TRACE=1 prints the flight once a second, for tuning an aircraft.
@@ -400,6 +411,10 @@ void Pilot::flyCircuit(double gameSeconds) {
         }
         step();
         runner_.runFrame();
+        if (done && done()) {
+            note("done");
+            return;
+        }
     }
     if (phase_ != Phase::Done) {
         note("out of time");
@@ -429,6 +444,25 @@ bool Pilot::takeOffAndClimb(float height, double gameSeconds,
         runner_.runFrame();
         if (eachFrame) {
             eachFrame();
+        }
+    }
+    note("out of time");
+    return false;
+}
+
+bool Pilot::taxi(float speed, double gameSeconds, const std::function<bool()>& done) {
+    note("taxiing");
+    const double end = engine::time().now() + gameSeconds;
+    while (engine::time().now() < end) {
+        // Throttle up while slower than wanted, down again once there: the wheels stay down.
+        setThrottle(forwardSpeed() < speed ? 0.65f : 0.3f);
+        wanted_ = Button::None;
+        thumbs();
+        runner_.runFrame();
+        log_.highest = std::max(log_.highest, aircraft_->placement().position().y);
+        if (done()) {
+            note("done");
+            return true;
         }
     }
     note("out of time");

@@ -67,11 +67,14 @@ class Pilot {
           const std::string& hud = "Canvas");
 
     /// Take-off, climb, out beyond the turn distance, a 180° turn, approach, landing and
-    /// roll-out; returns when the aircraft has stopped or `gameSeconds` have passed.
-    void flyCircuit(double gameSeconds);
+    /// roll-out; returns when the aircraft has stopped or `gameSeconds` have passed. Taking off
+    /// southwards (from another strip north of the runway) it climbs straight ahead and then
+    /// heads for the approach fix without the circuit's way out. `done` (may be empty), checked
+    /// after every frame, ends the flight early.
+    void flyCircuit(double gameSeconds, const std::function<bool()>& done = {});
     /// From the air on the runway's extended line north of it: the approach, landing and
     /// roll-out of the circuit.
-    void flyApproach(double gameSeconds);
+    void flyApproach(double gameSeconds, const std::function<bool()>& done = {});
     /// From the water: full throttle, lift off and climb to `height` (world y); `eachFrame`
     /// (may be empty) runs after every frame, for watching the aircraft on the way.
     bool takeOffAndClimb(float height, double gameSeconds,
@@ -80,6 +83,10 @@ class Pilot {
     /// Straight out along +z over the runway's line at `height` (world y) and the plan's cruise
     /// speed, until `done` holds (checked after every frame) or `gameSeconds` have passed.
     bool cruise(float height, double gameSeconds, const std::function<bool()>& done);
+
+    /// On the wheels straight ahead, the throttle holding `speed` (below any lift-off speed),
+    /// no control button pressed, until `done` holds or `gameSeconds` have passed.
+    bool taxi(float speed, double gameSeconds, const std::function<bool()>& done);
 
     /// Along the straight line through (originX, originZ) on `headingDegrees` (0 along +z, 90
     /// along +x) at world height `height` and the plan's cruise speed. Each frame `aim` may
@@ -137,6 +144,8 @@ class Pilot {
     float runwayHeading_ = 180.0f;
     bool everPressedPitch_ = false;
     float startHeight_ = 0.0f;
+    /// Heading on the ground before the take-off: along +z from the home runway.
+    float takeOffHeading_ = 0.0f;
     // Height of the body over the runway when standing on its wheels.
     float restHeight_ = 0.0f;
     float lastSpeed_ = 0.0f;

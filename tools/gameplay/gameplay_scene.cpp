@@ -52,15 +52,22 @@ Course lessonCourse() {
 // touchdown 1150 north of the runway's middle), where every aircraft flies the same line.
 constexpr Spot kFinalRings[2] = {{0, 113, 3000}, {0, 52, 2000}};
 
-// Take-off, out along the runway's line drifting right, back round to a long final from the
-// north through the rings and a landing southwards on the runway it left. `wide`
-// stretches it for the heavier aircraft, whose turns are wider.
-Course circuitCourse(float wide) {
-    return {kRunwayStart,
-            0.0f,
-            {{0, 50, 900},
-             {900 * wide, 120, 3500},
-             {1500 * wide, 160, 6500},
+// The north field: an airstrip on a rock out at sea north-west of the island, cut off from
+// the island's runway by water, so the destination there is reached only by flying. Its strip
+// runs south, towards the island; the engine-off flights take off from it, fly the rings down
+// to the island's long final and land southwards on its runway.
+constexpr Spot kNorthField{-1500.0f, 0.12f, 11000.0f};  // the strip's middle
+constexpr float kNorthFieldLength = 2000.0f;
+constexpr float kNorthFieldWidth = 60.0f;
+
+// The airliner turns for the final later and wider than the medical aircraft, so the ring on
+// its turn lies further east.
+Course transferCourse(bool airliner) {
+    const float startZ = kNorthField.z + kNorthFieldLength * 0.5f - 120.0f;
+    return {{kNorthField.x, kNorthField.y, startZ},
+            180.0f,
+            {{-1010, 200, 8800},
+             airliner ? Spot{-275, 206, 7200} : Spot{-529, 195, 7200},
              kFinalRings[0],
              kFinalRings[1]},
             kLandingCentre,
@@ -168,7 +175,7 @@ Course courseOf(int level) {
     if (row.start == levels::StartKind::EngineRunning) {
         return approachCourse(level);
     }
-    return circuitCourse(row.plane == 1 ? 1.4f : 1.0f);
+    return transferCourse(row.plane == 1);
 }
 
 // Heights over the ground never below this, so a ring is never buried in a hill.
@@ -264,6 +271,41 @@ Json carrierPart() {
     carrier = placed(std::move(carrier), kCarrierAt, kCarrierHeading);
     carrier["placement"]["scale"] = vec(kCarrierScale, kCarrierScale, kCarrierScale);
     return carrier;
+}
+
+// The north field: a rock block rising from the sea with the runway's strip on its top, the
+// strip a runway for the wheels whose name lacks "LandingRunways" (take-off only).
+Json northFieldPart() {
+    constexpr float kRockWidth = 140.0f, kRockLength = kNorthFieldLength + 200.0f;
+    constexpr float kRockFoot = kWaterLevel - 10.0f;
+    // The terminal's block, 30 by 15 by 126, stretched into the rock.
+    Json rock = object(
+        "Rock",
+        Json::array(
+            {component("MeshRenderer", {{"mesh", "scenery/terminal"}, {"color", "#8c8270"}}),
+             component("BoxCollider", {{"center", vec(0, 7.5f, 0)}, {"size", vec(30, 15, 126)}})}));
+    rock["placement"] = {
+        {"position", vec(0, kRockFoot, 0)},
+        {"scale", vec(kRockWidth / 30.0f, -kRockFoot / 15.0f, kRockLength / 126.0f)}};
+    Json strip =
+        object("Strip", Json::array({component("MeshRenderer", {{"mesh", "scenery/runway"},
+                                                                {"mainTexture", "ground/runway"},
+                                                                {"castShadows", false}})}));
+    strip["placement"] = {{"position", vec(0, 0.1f, 0)},
+                          {"scale", vec(kNorthFieldWidth / 45.0f, 1, kNorthFieldLength / 1000.0f)}};
+    Json wheels = object(
+        "NorthStrip",
+        Json::array({component("TerrainCollider",
+                               {{"rows", 2},
+                                {"columns", 2},
+                                {"cellSize", Json::array({kNorthFieldWidth, kNorthFieldLength})},
+                                {"heights", Json::array({0, 0, 0, 0})},
+                                {"friction", 0.8}})}));
+    wheels["placement"] = {
+        {"position", vec(-kNorthFieldWidth * 0.5f, 0, -kNorthFieldLength * 0.5f)}};
+    return placed(object("NorthField", Json::array(),
+                         Json::array({std::move(rock), std::move(strip), std::move(wheels)})),
+                  kNorthField);
 }
 
 // A flat red bar made of the apron's slab, `size` wide (x), `depth` deep (z), for the crosses.
@@ -588,6 +630,7 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                                                          {"startColor", "#ffe070"}})})));
     objects.push_back(carrierPart());
     objects.push_back(hospitalPart());
+    objects.push_back(northFieldPart());
     auto escort = escortPart(assetsDir);
     if (!escort) {
         return engine::Error{escort.error()};
