@@ -73,6 +73,25 @@ Result<void> Window::findDisplay() {
     return {};
 }
 
+namespace {
+
+// A full-size copy from a frame of our own to the window costs a software rasteriser several
+// milliseconds a frame, so the frame is the window's own surface whenever it has depth and
+// stencil for the renderer.
+bool surfaceHasDepthAndStencil() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = 0, stencil = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return depth >= 16 && stencil >= 8;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
     if (auto started = startVideo(); !started) {
         return Error{started.error()};
@@ -116,7 +135,10 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
     }
     SDL_GL_MakeCurrent(made->window_, made->context_);
     made->fullscreen_ = def.fullscreen;
-    made->resizeFrame(made->drawableSize());
+    made->direct_ = surfaceHasDepthAndStencil();
+    if (!made->direct_) {
+        made->resizeFrame(made->drawableSize());
+    }
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     made->glVersion_ = version != nullptr ? version : "";
     log::info("window", "OpenGL {} on {}", made->glVersion_,
@@ -201,7 +223,9 @@ void Window::resizeFrame(glm::ivec2 pixels) {
 
 void Window::beginFrame(bool covered) {
     const glm::ivec2 size = drawableSize();
-    if (size != frameSize_) {
+    if (direct_) {
+        frameSize_ = size;
+    } else if (size != frameSize_) {
         resizeFrame(size);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -218,7 +242,7 @@ void Window::beginFrame(bool covered) {
 }
 
 void Window::present() {
-    if (framebuffer_ != 0) {
+    if (!direct_ && framebuffer_ != 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -231,12 +255,15 @@ void Window::present() {
 
 render::ImageData Window::readPixels() const {
     render::ImageData image;
-    if (framebuffer_ == 0) {
+    if (!direct_ && framebuffer_ == 0) {
         return image;
     }
-    image.width = frameSize_.x;
-    image.height = frameSize_.y;
+    const glm::ivec2 size = direct_ ? drawableSize() : frameSize_;
+    image.width = size.x;
+    image.height = size.y;
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    // On the window's surface this reads the back buffer, which keeps the shown frame on the
+    // drivers we run on (presenting copies it to the display; offscreen surfaces do not swap).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());

@@ -62,12 +62,13 @@ class Window {
     bool verticalSyncActive() const { return vsyncActive_; }
 
     /// @name The frame
-    /// Sizes the offscreen frame to the drawable, binds it and clears it. `covered`: the
+    /// Binds the frame (the window's own surface when it has depth and stencil, else an
+    /// offscreen frame sized to the drawable) and clears it. `covered`: the
     /// caller's renderer overwrites every pixel of it this frame, so the clear is left out.
     void beginFrame(bool covered = false);
     /// The GL framebuffer everything draws into during a frame.
     unsigned framebuffer() const { return framebuffer_; }
-    /// Shows the frame: copies it to the window and swaps.
+    /// Shows the frame: swaps (an offscreen frame is first copied to the window).
     void present();
     /// The last drawn frame, top row first, opaque.
     render::ImageData readPixels() const;
@@ -83,6 +84,8 @@ class Window {
     bool gles_ = false;
     bool fullscreen_ = false;
     bool vsyncActive_ = false;
+    /// The window's own surface is the frame (framebuffer 0); else a frame of ours, copied.
+    bool direct_ = false;
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
     unsigned depth_ = 0;

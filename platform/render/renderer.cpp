@@ -383,15 +383,20 @@ void Renderer::State::ensureTargets() {
     }
     targetSize = size;
     targetSamples = samples;
-    outputTakesDrawing = false;
-    if (def.outputFramebuffer != 0) {
+    {
+        // The window's surface (framebuffer 0) names its attachments differently.
+        const bool surface = def.outputFramebuffer == 0;
         glBindFramebuffer(GL_FRAMEBUFFER, def.outputFramebuffer);
-        GLint depth = GL_NONE, stencil = GL_NONE;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
-                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
-        outputTakesDrawing = depth != GL_NONE && stencil != GL_NONE;
+        GLint depth = 0, stencil = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
+                                              surface ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
+                                              surface ? GL_STENCIL : GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        outputTakesDrawing = depth > 0 && stencil > 0;
     }
     auto makeTarget = [&](gl::Framebuffer& fbo, gl::Renderbuffer& color, gl::Renderbuffer& depth,
                           int count) {
