@@ -70,8 +70,11 @@ bool Backend::openDevice(const char* deviceName) {
     }
     // Many sounds at once (a burst of blasts over the engine) add up past full scale; the
     // limiter turns the whole mix down for a moment instead of letting it clip.
-    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-    if (!makeContext(device, attributes)) {
+    // A device without the limiter (the browser's) refuses the attribute and gives no context,
+    // so it is asked for only where the device offers it.
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const bool hasLimiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+    if (!makeContext(device, hasLimiter ? limited : nullptr)) {
         log::info("audio", "the sound device gave no context; the game runs silent");
         return false;
     }
