@@ -102,17 +102,7 @@ void FireAi::Shoot() {
                 engine::world().destroy(*flash, kMuzzleFlashSeconds);
             }
         }
-        if (SemiAuto) {
-            if (Clip <= 0) {
-                gunState = gunstate::Empty;
-            } else {
-                AmmoIn = 1;
-                --Clip;
-            }
-        } else {
-            gunState = gunstate::Cooling;
-            --AmmoIn;
-        }
+        spendCartridge(SemiAuto, Clip, AmmoIn, gunState);
     }
     if (Clip <= 0) {
         Reload();

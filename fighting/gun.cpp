@@ -15,6 +15,20 @@
 
 namespace contrail {
 
+void spendCartridge(bool semiAuto, int& clip, int& ammoIn, int& gunState) {
+    if (semiAuto) {
+        if (clip <= 0) {
+            gunState = gunstate::Empty;
+        } else {
+            ammoIn = 1;
+            --clip;
+        }
+    } else {
+        gunState = gunstate::Cooling;
+        --ammoIn;
+    }
+}
+
 namespace {
 
 constexpr float kMuzzleFlashSeconds = 0.5f;
@@ -128,17 +142,7 @@ void Gun::Shoot() {
             fireBarrel(FireOut2, aimWithSpread(forward, Offset, Spread), MuzzlePoint2);
         }
         ShootAnimation();
-        if (SemiAuto) {
-            if (Clip <= 0) {
-                gunState = gunstate::Empty;
-            } else {
-                AmmoIn = 1;
-                --Clip;
-            }
-        } else {
-            gunState = gunstate::Cooling;
-            --AmmoIn;
-        }
+        spendCartridge(SemiAuto, Clip, AmmoIn, gunState);
         stateTime_ = 0.0f;
     }
     if (Clip <= 0) {

@@ -27,6 +27,11 @@ inline constexpr int Cooling = 1;
 inline constexpr int Empty = 3;
 }  // namespace gunstate
 
+/// The cartridge a shot spends, the same for the player's gun and an enemy gunner: in
+/// semi-automatic mode the clip chambers the next one (empty when the clip is out), otherwise
+/// the gun cools with one cartridge fewer in the chamber.
+void spendCartridge(bool semiAuto, int& clip, int& ammoIn, int& gunState);
+
 class Gun : public engine::Behaviour {
   public:
     static void describe(engine::TypeBuilder<Gun>& type);

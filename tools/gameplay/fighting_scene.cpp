@@ -483,69 +483,24 @@ Json weaponsHud(const std::vector<std::string>& roots) {
 
 Json managerPart(const std::vector<std::string>& planeRoots, const Json& records) {
     auto hud = [](const std::string& path) { return "Canvas/HUD/" + path; };
-    auto canvas = [](const std::string& path) { return "Canvas/" + path; };
     Json planes = Json::array();
     for (const std::string& root : planeRoots) {
         planes.push_back(root.empty() ? Json() : Json(root));
     }
-    Json fields = {
-        {"SpeedText", hud("Instruments/SpeedText")},
-        {"AltitudeText", hud("Instruments/AltitudeText")},
-        {"hod", canvas("HUD")},
-        {"pausepanel", canvas("Pause")},
-        {"completepanel", canvas("Complete")},
-        {"failpanel", canvas("Fail")},
-        {"loadingpanel", canvas("Loading")},
-        {"finalPanel", canvas("Final")},
-        {"preCompletePanel", canvas("PreComplete")},
-        {"rewardPanel", canvas("Reward")},
-        {"levels", "Levels"},
-        {"SmallinstructionPanel", hud("SmallInstruction")},
-        {"smallinstructiontext", hud("SmallInstruction/Text")},
-        {"LargeinstructionPanel", canvas("Briefing")},
-        {"LargeinstructionPanelText", canvas("Briefing/Text")},
-        {"EngineStartBtn", hud("EngineStartBtn")},
-        {"speedslider", hud("Throttle")},
-        {"speedbtn", hud("speedbtn")},
-        {"buttonscontroller", canvas("Pilot")},
+    Json fields = sharedManagerFields();
+    fields.update({
         {"planes", std::move(planes)},
-        {"mainCamera", "MainCamera"},
-        {"pitch", hud("Attitude/Pitch")},
-        {"roll", hud("Attitude/Roll")},
-        {"timetext", hud("Mission/Time")},
-        {"distanceDestination", hud("Mission/Distance")},
-        {"leveltext", hud("Mission/Level")},
         {"showRemainingAeroplane", hud("Remaining")},
-        {"Failtext", canvas("Fail/Reason")},
-        {"PreComText", canvas("PreComplete/Text")},
-        {"levelBonusText", canvas("Complete/LevelBonus")},
-        {"totalBonusText", canvas("Complete/Total")},
-        {"joyText", Json::array({hud("Praise"), hud("Bonus")})},
-        {"fillBar", canvas("Loading/Fill")},
-        {"rewardBtn", canvas("Complete/Reward")},
-        {"handAnim", hud("ThrottleHint")},
         {"handAnimMizzile", hud("MissileHint")},
         {"fireBtn", hud("Fire")},
         {"mizileBtn", hud("Missile")},
-        {"musicon", hud("MusicOn")},
-        {"musicoff", hud("MusicOff")},
-        {"audio", "#effects"},
         {"Blast", "weapons/explosion"},
         {"impact", "weapons/impact"},
         {"clappinsound", "fx/applause"},
-        {"gearsound", "gear_motor"},
-        {"buttonSound", "click"},
         {"version", 1},
-        {"airStartSpeed", 70},
         {"aerplanedata", records},
-    };
-    Json music =
-        component("AudioSource", {{"clip", "music_loop"}, {"loop", true}, {"volume", 0.2}});
-    Json effects = component("AudioSource", {{"playOnAwake", false}});
-    effects["id"] = "effects";
-    return object("FightingManager",
-                  Json::array({std::move(music), std::move(effects),
-                               component("FightingManager", std::move(fields))}));
+    });
+    return managerObject("FightingManager", std::move(fields));
 }
 
 }  // namespace

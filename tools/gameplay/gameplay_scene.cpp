@@ -495,30 +495,11 @@ Json managerPart() {
     for (int level = 1; level <= levels::kLevelCount; ++level) {
         starts.push_back(fmt::format("Starts/Level{}", level));
     }
-    Json fields = {
-        {"SpeedText", hud("Instruments/SpeedText")},
-        {"AltitudeText", hud("Instruments/AltitudeText")},
-        {"hod", canvas("HUD")},
-        {"pausepanel", canvas("Pause")},
-        {"completepanel", canvas("Complete")},
-        {"failpanel", canvas("Fail")},
-        {"loadingpanel", canvas("Loading")},
-        {"finalPanel", canvas("Final")},
-        {"preCompletePanel", canvas("PreComplete")},
-        {"rewardPanel", canvas("Reward")},
+    Json fields = sharedManagerFields();
+    fields.update({
         {"tutorialPanel", canvas("Tutorial")},
-        {"levels", "Levels"},
-        {"SmallinstructionPanel", hud("SmallInstruction")},
-        {"smallinstructiontext", hud("SmallInstruction/Text")},
-        {"LargeinstructionPanel", canvas("Briefing")},
-        {"LargeinstructionPanelText", canvas("Briefing/Text")},
-        {"EngineStartBtn", hud("EngineStartBtn")},
-        {"speedslider", hud("Throttle")},
-        {"speedbtn", hud("speedbtn")},
-        {"buttonscontroller", canvas("Pilot")},
         {"planes", std::move(planes)},
         {"PlaneStartTransform", std::move(starts)},
-        {"mainCamera", "MainCamera"},
         {"blackscreen", canvas("Black")},
         {"Level5Combustion", "Airliner/EngineFire"},
         {"CombustionCamera", "Airliner/FireCamera"},
@@ -530,38 +511,14 @@ Json managerPart() {
         {"level21fuelingPlane", "Levels/Level21/Tanker21"},
         {"level21Dummyplane", "Levels/Level21/Dummy21"},
         {"cameraShake", "MainCamera/Lens"},
-        {"pitch", hud("Attitude/Pitch")},
-        {"roll", hud("Attitude/Roll")},
-        {"timetext", hud("Mission/Time")},
-        {"distanceDestination", hud("Mission/Distance")},
-        {"leveltext", hud("Mission/Level")},
-        {"Failtext", canvas("Fail/Reason")},
-        {"PreComText", canvas("PreComplete/Text")},
-        {"levelBonusText", canvas("Complete/LevelBonus")},
-        {"totalBonusText", canvas("Complete/Total")},
-        {"joyText", Json::array({hud("Praise"), hud("Bonus")})},
-        {"fillBar", canvas("Loading/Fill")},
         {"CheckpointParticle", "CheckpointParticle"},
-        {"rewardBtn", canvas("Complete/Reward")},
-        {"handAnim", hud("ThrottleHint")},
         {"handAnim2", hud("ThrottleHint2")},
-        {"musicon", hud("MusicOn")},
-        {"musicoff", hud("MusicOff")},
-        {"audio", "#effects"},
         {"Blast", "blast"},
         {"impact", "chime"},
         {"clappinsound", "applause"},
-        {"gearsound", "gear_motor"},
-        {"buttonSound", "click"},
         {"version", 1.0},
-        {"airStartSpeed", 70},
-    };
-    Json music =
-        component("AudioSource", {{"clip", "music_loop"}, {"loop", true}, {"volume", 0.2}});
-    Json effects = component("AudioSource", {{"playOnAwake", false}});
-    effects["id"] = "effects";
-    return object("Gamemanager", Json::array({std::move(music), std::move(effects),
-                                              component("Gamemanager", std::move(fields))}));
+    });
+    return managerObject("Gamemanager", std::move(fields));
 }
 
 }  // namespace

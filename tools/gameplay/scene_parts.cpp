@@ -557,4 +557,59 @@ Json canvasPart(const Json& testCanvas, const Json& parts) {
     return Json::parse(canvasText);
 }
 
+Json sharedManagerFields() {
+    auto hud = [](const std::string& path) { return "Canvas/HUD/" + path; };
+    auto canvas = [](const std::string& path) { return "Canvas/" + path; };
+    return {
+        {"SpeedText", hud("Instruments/SpeedText")},
+        {"AltitudeText", hud("Instruments/AltitudeText")},
+        {"hod", canvas("HUD")},
+        {"pausepanel", canvas("Pause")},
+        {"completepanel", canvas("Complete")},
+        {"failpanel", canvas("Fail")},
+        {"loadingpanel", canvas("Loading")},
+        {"finalPanel", canvas("Final")},
+        {"preCompletePanel", canvas("PreComplete")},
+        {"rewardPanel", canvas("Reward")},
+        {"levels", "Levels"},
+        {"SmallinstructionPanel", hud("SmallInstruction")},
+        {"smallinstructiontext", hud("SmallInstruction/Text")},
+        {"LargeinstructionPanel", canvas("Briefing")},
+        {"LargeinstructionPanelText", canvas("Briefing/Text")},
+        {"EngineStartBtn", hud("EngineStartBtn")},
+        {"speedslider", hud("Throttle")},
+        {"speedbtn", hud("speedbtn")},
+        {"buttonscontroller", canvas("Pilot")},
+        {"mainCamera", "MainCamera"},
+        {"pitch", hud("Attitude/Pitch")},
+        {"roll", hud("Attitude/Roll")},
+        {"timetext", hud("Mission/Time")},
+        {"distanceDestination", hud("Mission/Distance")},
+        {"leveltext", hud("Mission/Level")},
+        {"Failtext", canvas("Fail/Reason")},
+        {"PreComText", canvas("PreComplete/Text")},
+        {"levelBonusText", canvas("Complete/LevelBonus")},
+        {"totalBonusText", canvas("Complete/Total")},
+        {"joyText", Json::array({hud("Praise"), hud("Bonus")})},
+        {"fillBar", canvas("Loading/Fill")},
+        {"rewardBtn", canvas("Complete/Reward")},
+        {"handAnim", hud("ThrottleHint")},
+        {"musicon", hud("MusicOn")},
+        {"musicoff", hud("MusicOff")},
+        {"audio", "#effects"},
+        {"gearsound", "gear_motor"},
+        {"buttonSound", "click"},
+        {"airStartSpeed", 70},
+    };
+}
+
+Json managerObject(const char* cls, Json fields) {
+    Json music =
+        component("AudioSource", {{"clip", "music_loop"}, {"loop", true}, {"volume", 0.2}});
+    Json effects = component("AudioSource", {{"playOnAwake", false}});
+    effects["id"] = "effects";
+    return object(cls, Json::array({std::move(music), std::move(effects),
+                                    component(cls, std::move(fields))}));
+}
+
 }  // namespace contrail::gameplay

@@ -86,5 +86,10 @@ Json pilotPart(const Json& testCanvas);
 Json panelsPart(const Json& manager, const std::string& finalTitle, const std::string& finalText);
 /// The canvas with `parts` under it, the test flight's bindings pointed into the HUD and pilot.
 Json canvasPart(const Json& testCanvas, const Json& parts);
+/// The mission manager's fields that point into the parts above (HUD, pilot, panels), its
+/// effects source and the sounds both modes share; each scene adds its own fields to them.
+Json sharedManagerFields();
+/// The manager object: its music and effects sources and the manager of class `cls`.
+Json managerObject(const char* cls, Json fields);
 
 }  // namespace contrail::gameplay
