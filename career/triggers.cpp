@@ -212,6 +212,14 @@ void CollisionCheck::onCollisionEntered(const engine::Contact& other) {
     if (!crash || !crashes_.first(other)) {
         return;
     }
+    // A wreck skipping over the water or scraping along a wall touches it again many times a
+    // second: the touches that follow each other closely are the one crash already sounding.
+    const double now = engine::time().now();
+    const bool sameCrash = now - lastCrashTouchAt_ < kOneCrashSeconds;
+    lastCrashTouchAt_ = now;
+    if (sameCrash) {
+        return;
+    }
     aeroplaneController->Explosion();
     const MissionRole role = storedMissionRole();
     engine::Ref<MissionManager> manager = missionManager(role);

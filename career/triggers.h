@@ -78,7 +78,12 @@ class CollisionCheck : public engine::Behaviour {
     void onCollisionEntered(const engine::Contact& other) override;
 
   private:
+    /// Touches of crash scenery closer together than this are one crash: about the length of
+    /// the blast it sounds.
+    static constexpr double kOneCrashSeconds = 2.0;
+
     ContactOncePerStep crashes_;
+    double lastCrashTouchAt_ = -kOneCrashSeconds;
 };
 
 /// The praise popup's animation: each time its object is shown it stays for `seconds`, then

@@ -220,9 +220,15 @@ TEST_F(CareerTriggers, TheCrashDetectorReportsToTheFightingManagerInFightingMode
     EXPECT_EQ(manager->Failtext->text, "") << "the career manager is not told";
     EXPECT_EQ(engine::log::count(engine::log::Level::Error), 1u)
         << "a fighting manager without a failure text is a missing reference";
-    step();
+    // The wreck scraping along the wall for a while, a touch every second: the same crash.
+    for (int touch = 0; touch < 3; ++touch) {
+        runSeconds(1.0f);
+        world.dispatchCollisionEntered(*flown().root, contactWith(wall));
+    }
+    EXPECT_EQ(fighting->blasts, 1);
+    runSeconds(2.1f);
     world.dispatchCollisionEntered(*flown().root, contactWith(wall));
-    EXPECT_EQ(fighting->blasts, 2) << "a later collision blasts again";
+    EXPECT_EQ(fighting->blasts, 2) << "a crash after the wreck came free blasts again";
 }
 
 TEST_F(CareerTriggers, TheAmbulanceMarkerOnlyLogs) {
