@@ -352,6 +352,19 @@ MeshData terminalMesh() {
     return b.take();
 }
 
+// A block of rock rising from the sea, one unit on every side from its foot at y = 0 up, its
+// flanks leaning in a little so it reads as rock rather than a wall; scaled to size where used.
+MeshData rockMesh() {
+    MeshBuilder b;
+    constexpr float kFoot = 0.56f, kTop = 0.5f;
+    const std::array<Vec3, 8> corners = {Vec3(-kFoot, 0.0f, -kFoot), Vec3(kFoot, 0.0f, -kFoot),
+                                         Vec3(kFoot, 0.0f, kFoot),   Vec3(-kFoot, 0.0f, kFoot),
+                                         Vec3(-kTop, 1.0f, -kTop),   Vec3(kTop, 1.0f, -kTop),
+                                         Vec3(kTop, 1.0f, kTop),     Vec3(-kTop, 1.0f, kTop)};
+    b.hexahedron(corners, rgb(0x8C8270));
+    return b.take();
+}
+
 MeshData towerMesh() {
     MeshBuilder b;
     const Color white = rgb(0xF1F3F5), glass = rgb(0x2B6E8F);
@@ -805,6 +818,7 @@ std::vector<std::pair<std::string, MeshData>> buildSceneryMeshes() {
     out.emplace_back("scenery/turntable", turntableMesh());
     out.emplace_back("scenery/terminal", terminalMesh());
     out.emplace_back("scenery/tower", towerMesh());
+    out.emplace_back("scenery/rock", rockMesh());
     out.emplace_back("scenery/hangar", hangarMesh());
     out.emplace_back("scenery/terrain", terrainMesh());
     const int tileCells = kTerrainCells / kTerrainTiles;

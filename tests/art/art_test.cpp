@@ -102,6 +102,7 @@ TEST_F(Art, EveryDocumentedNameIsRegisteredWithoutErrors) {
                                "scenery/terminal",
                                "scenery/tower",
                                "scenery/hangar",
+                               "scenery/rock",
                                "scenery/terrain",
                                "scenery/sea",
                                "city/building_1",

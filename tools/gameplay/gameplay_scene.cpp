@@ -278,15 +278,12 @@ Json carrierPart() {
 Json northFieldPart() {
     constexpr float kRockWidth = 140.0f, kRockLength = kNorthFieldLength + 200.0f;
     constexpr float kRockFoot = kWaterLevel - 10.0f;
-    // The terminal's block, 30 by 15 by 126, stretched into the rock.
-    Json rock = object(
-        "Rock",
-        Json::array(
-            {component("MeshRenderer", {{"mesh", "scenery/terminal"}, {"color", "#8c8270"}}),
-             component("BoxCollider", {{"center", vec(0, 7.5f, 0)}, {"size", vec(30, 15, 126)}})}));
-    rock["placement"] = {
-        {"position", vec(0, kRockFoot, 0)},
-        {"scale", vec(kRockWidth / 30.0f, -kRockFoot / 15.0f, kRockLength / 126.0f)}};
+    // The rock's mesh is a unit block standing on its foot.
+    Json rock = object("Rock", Json::array({component("MeshRenderer", {{"mesh", "scenery/rock"}}),
+                                            component("BoxCollider", {{"center", vec(0, 0.5f, 0)},
+                                                                      {"size", vec(1, 1, 1)}})}));
+    rock["placement"] = {{"position", vec(0, kRockFoot, 0)},
+                         {"scale", vec(kRockWidth, -kRockFoot, kRockLength)}};
     Json strip =
         object("Strip", Json::array({component("MeshRenderer", {{"mesh", "scenery/runway"},
                                                                 {"mainTexture", "ground/runway"},
