@@ -2,6 +2,7 @@
 
 #include "controls/aeroplane_user_control.h"
 #include "controls/buttons_controller.h"
+#include "controls/camera_ground_clearance.h"
 #include "controls/camera_shake.h"
 #include "controls/control_mode_indicator.h"
 #include "controls/drag_camera.h"
@@ -21,6 +22,7 @@ void registerControlsComponents() {
     registry.add<DragCamera>("DragCamera");
     registry.add<rotateArea>("rotateArea");
     registry.add<CameraShake>("CameraShake");
+    registry.add<CameraGroundClearance>("CameraGroundClearance");
     registry.add<ControlModeIndicator>("ControlModeIndicator");
 }
 

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "controls/camera_ground_clearance.h"
 #include "controls/camera_math.h"
 #include "controls/camera_shake.h"
 #include "controls/drag_camera.h"
 #include "controls/plane_camera.h"
 #include "controls_fixture.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
 
@@ -147,6 +150,35 @@ TEST_F(CameraTest, VelocityFollowingPointsAlongTheBodyAboveTheLowerLimit) {
     runSeconds(10.0f);
     EXPECT_NEAR(heading(rig->placement()), 90.0f, 1.0f);
     EXPECT_NEAR(rig->m_CurrentTurnAmount, 1.0f, 1e-3f);
+}
+
+TEST_F(CameraTest, TheRigStaysAboveTheGroundButNotAboveMovingBodies) {
+    // A slab of ground, its top at y = 10, and an aircraft's body hanging over part of it.
+    Ref<SceneObject> ground = world.createObject("Ground");
+    ground->addComponent<engine::physics::BoxCollider>()->size = Vec3(100, 20, 100);
+    Ref<SceneObject> aircraft = world.createObject("Aircraft");
+    aircraft->placement().setPosition({30, 40, 0});
+    aircraft->addComponent<engine::physics::Rigidbody>()->isKinematic = true;
+    aircraft->addComponent<engine::physics::BoxCollider>()->size = Vec3(10, 4, 10);
+    struct Case {
+        const char* where;
+        Vec3 at;
+        float height;
+    };
+    for (const Case& c : {Case{"high above the ground", {0, 30, 0}, 30.0f},
+                          Case{"just above it, within the clearance", {0, 11, 0}, 12.0f},
+                          Case{"sunk into it", {0, -4, 0}, 12.0f},
+                          Case{"under the aircraft, above the ground", {30, 20, 0}, 20.0f},
+                          Case{"beyond the ground, nothing under it", {80, -30, 0}, -30.0f}}) {
+        SCOPED_TRACE(c.where);
+        Ref<SceneObject> rig = world.createObject("Rig");
+        rig->placement().setPosition(c.at);
+        rig->addComponent<CameraGroundClearance>()->clearance = 2.0f;
+        step();
+        EXPECT_NEAR(rig->placement().position().y, c.height, 1e-3f);
+        EXPECT_FLOAT_EQ(rig->placement().position().x, c.at.x);
+        world.destroyNow(*rig);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -513,12 +513,12 @@ engine::Result<TestFlightParts> testFlightParts(const std::filesystem::path& ass
             // The shake moves a lens inside the rig, so it never fights the chase camera.
             Json rig = o;
             Json lens = object("Lens", Json::array({component("CameraShake")}));
+            rig["components"] = Json::array();
             for (const Json& c : o["components"]) {
-                if (c["class"] != "PlaneCamera") {
-                    lens["components"].push_back(c);
-                }
+                const bool onRig =
+                    c["class"] == "PlaneCamera" || c["class"] == "CameraGroundClearance";
+                (onRig ? rig : lens)["components"].push_back(c);
             }
-            rig["components"] = Json::array({component("PlaneCamera")});
             rig["children"] = Json::array({std::move(lens)});
             objects.push_back(std::move(rig));
         } else if (name != "TestFlight" && name != "HUD manager") {
