@@ -188,6 +188,11 @@ void Triggers::onFrameTick() {
 
 void Triggers::CallComplete() {
     cancelAllCalls();
+    // The destination is reached: its marker goes, as a passed ring does, and no longer hangs
+    // in the finishing camera's view.
+    for (const auto& marker : object().children()) {
+        marker->hide();
+    }
     requireCareer()->completecall();
 }
 

@@ -113,6 +113,7 @@ TEST_F(CareerTriggers, ArrivalTestsTheGearByLevelAndPlane) {
         Ref<SceneObject> goal =
             world.createObject("Destination", g->levels->child(c.level - 1).get());
         Ref<Triggers> trigger = goal->addComponent<Triggers>();
+        Ref<SceneObject> marker = world.createObject("Marker", goal.get());
         world.dispatchTriggerEntered(*goal, contactWith(flown().root));
         EXPECT_EQ(static_cast<bool>(trigger->AnimatedCamera), c.camera);
         if (c.camera) {
@@ -127,12 +128,14 @@ TEST_F(CareerTriggers, ArrivalTestsTheGearByLevelAndPlane) {
             EXPECT_TRUE(flown().controller->ExplodedBody->activeSelf());
             runSeconds(1.1f);
             EXPECT_TRUE(g->failpanel->activeSelf());
+            EXPECT_TRUE(marker->activeSelf()) << "a failed arrival leaves the marker standing";
             continue;
         }
         runSeconds(c.completesAfter - 0.05f);
         EXPECT_FALSE(g->iscomplete);
         runSeconds(0.1f);
         EXPECT_TRUE(g->iscomplete);
+        EXPECT_FALSE(marker->activeSelf()) << "the reached destination's marker goes";
     }
 }
 
