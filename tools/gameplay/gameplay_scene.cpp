@@ -385,6 +385,10 @@ engine::Result<Json> escortPart(const std::filesystem::path& assets) {
 
 // The tanker and the trainer's dummy of a refuelling level, inside its container: the tanker
 // frozen ahead of the player's start (shown with the level), the dummy hidden under its tail.
+// Well within the trainer's power, so it keeps station under the tanker from the release on
+// instead of sagging back while its engine is at full stretch.
+constexpr float kRefuellingSpeed = 64.0f;
+
 engine::Result<Json> refuellingPart(const std::filesystem::path& assets, int level, Json& into) {
     const Refuelling r = refuellingOf(level);
     const std::string container = fmt::format("Levels/Level{}", level);
@@ -394,15 +398,16 @@ engine::Result<Json> refuellingPart(const std::filesystem::path& assets, int lev
                              {{{0, r.height + 14, r.ringZ + 4400},
                                {1400, r.height + 40, r.ringZ + 7400},
                                {4000, r.height + 60, r.ringZ + 9000}},
-                              72,
+                              kRefuellingSpeed,
                               0});
+    // Close enough under the tail that the player sees the tanker's boom over the trainer.
     auto dummy = aiAircraft(assets, "trainer", fmt::format("{}/Dummy{}", container, level),
-                            {0, r.height, leadZ - 75}, 0.0f, false, true,
+                            {0, r.height + 2, leadZ - 22}, 0.0f, false, true,
                             {{{0, r.height + 2, r.ringZ + 2100},
                               {0, r.height + 2, r.ringZ + 3900},
                               {0, r.height + 2, r.gateZ},
                               {0, r.height + 2, r.gateZ + 3000}},
-                             72,
+                             kRefuellingSpeed,
                              0});
     for (auto* part : {&tanker, &dummy}) {
         if (!*part) {
