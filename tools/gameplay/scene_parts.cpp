@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -197,6 +198,9 @@ Json stillCamera(const char* name, float x, float y, float z) {
 
 }  // namespace
 
+// The ray layers of the engine's wheels (all but its ignore-ray layer 2), less the water's.
+constexpr int kWheelGroundLayers = static_cast<int>(~((1u << 2) | (1u << kWaterLayer)));
+
 // How far the intro cameras keep from each aircraft (by plane index): the airliner's wings
 // need twice the trainer's room.
 constexpr std::array<float, 5> kIntroDistance = {26.0f, 52.0f, 34.0f, 28.0f, 30.0f};
@@ -294,7 +298,17 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
         fireCamera["placement"]["position"] = vec(30, 3.5f, -14);
         root["children"].push_back(std::move(fireCamera));
     }
-    Json fields = {{"isSeaPLane", index == 4},
+    if (index != kSeaplaneIndex) {
+        // Wheels do not float: a land plane's sink through the water until its hull meets it,
+        // which wrecks it. The seaplane's floats stand on it.
+        for (Json& part : root["children"]) {
+            if (Json* wheel =
+                    part.contains("components") ? findComponent(part, "WheelCollider") : nullptr) {
+                (*wheel)["fields"]["layerMask"] = kWheelGroundLayers;
+            }
+        }
+    }
+    Json fields = {{"isSeaPLane", index == kSeaplaneIndex},
                    {"cutScene", name + "/CrashDetector/CutScene1"},
                    {"cutScene_2", name + "/CrashDetector/CutScene2"}};
     root["components"].push_back(component("CollisionCheck", std::move(fields)));
@@ -489,10 +503,22 @@ engine::Result<TestFlightParts> testFlightParts(const std::filesystem::path& ass
             parts.canvas = o;
         } else if (name == "Sea") {
             Json sea = o;
-            // The water wrecks every aircraft but the seaplane.
+            // The water wrecks every aircraft but the seaplane. It reaches as far as the sea is
+            // drawn (120 km across), so nothing flown off the island's 24 km falls through it.
+            constexpr int kSeaVertices = 6;
+            constexpr float kSeaCell = 24000.0f;
+            constexpr float kSeaHalf = 0.5f * kSeaCell * (kSeaVertices - 1);
             for (Json& part : sea["children"]) {
                 part["tag"] = "CrashCollider";
-                part["layer"] = 4;
+                part["layer"] = kWaterLayer;
+                if (Json* water = findComponent(part, "TerrainCollider")) {
+                    part["placement"]["position"] = vec(-kSeaHalf, 0, -kSeaHalf);
+                    Json& fields = (*water)["fields"];
+                    fields["rows"] = kSeaVertices;
+                    fields["columns"] = kSeaVertices;
+                    fields["cellSize"] = Json::array({kSeaCell, kSeaCell});
+                    fields["heights"] = Json(std::vector<int>(kSeaVertices * kSeaVertices, 0));
+                }
             }
             objects.push_back(std::move(sea));
         } else if (name == "Scenery") {

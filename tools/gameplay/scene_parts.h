@@ -21,6 +21,10 @@ inline constexpr float kPi = 3.14159265f;
 inline constexpr std::array<const char*, 5> kPlaneTemplates = {"trainer", "airliner", "medic",
                                                                "jet", "seaplane"};
 
+inline constexpr int kSeaplaneIndex = 4;
+/// The layer of the sea's collider, which the land planes' wheels pass through.
+inline constexpr int kWaterLayer = 4;
+
 struct Spot {
     float x, y, z;
 };
