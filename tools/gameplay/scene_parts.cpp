@@ -12,6 +12,11 @@
 namespace contrail::gameplay {
 
 float groundHeight(float x, float z) {
+    // Beyond the island's grid lies the open sea (the art would go on at its shallows' depth).
+    constexpr float kHalf = 1.5f * art::kTerrainSize;
+    if (std::fabs(x) > kHalf || std::fabs(z) > kHalf) {
+        return kWaterLevel;
+    }
     return art::terrainHeight(x / 3.0f, z / 3.0f);
 }
 

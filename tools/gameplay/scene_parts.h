@@ -29,7 +29,11 @@ struct Spot {
     float x, y, z;
 };
 
-/// The ground: the art's island at three times its size (as the test flight lays it).
+/// The sea's surface (the test flight's), world y.
+inline constexpr float kWaterLevel = -85.0f;
+
+/// The ground: the art's island at three times its size (as the test flight lays it), and the
+/// sea's surface beyond it.
 float groundHeight(float x, float z);
 
 /// @name Small builders
