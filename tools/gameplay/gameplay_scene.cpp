@@ -363,17 +363,21 @@ Json stretchedBlock(const std::string& name, const Spot& at, float width, float 
 
 // A seaplane harbour at the end of its lane, laid out along the lane (z the way the landing
 // goes, 0 at the touchdown, the water's surface at y 0): two breakwaters and a quay wall in
-// the rock's colour round a basin that the lane runs into, a white tower on the left
+// the rock's colour round a basin that the lane runs into, a red tower on the long
 // breakwater's head that the pilot sees from afar, a jetty into the basin and a boathouse on
 // the quay. The walls wreck an aircraft as a building does.
-Json harbourPart(const std::string& name, const SeaLane& lane) {
+Json harbourPart(const std::string& name, const SeaLane& lane, bool towerOnTheRight) {
+    // The long breakwater, its tower and the boathouse on the tower's side, the jetty across.
+    const float side = towerOnTheRight ? 1.0f : -1.0f;
     constexpr float kFoot = -10.0f, kTop = 6.0f;  // the walls' foot under and top over the water
     constexpr const char* kRock = "#8c8270";
     Json parts = Json::array({
-        stretchedBlock("BreakwaterLeft", {-95, kFoot, 775}, 20, kTop - kFoot, 950, kRock, true),
-        stretchedBlock("BreakwaterRight", {95, kFoot, 925}, 20, kTop - kFoot, 650, kRock, true),
+        stretchedBlock("BreakwaterLong", {95 * side, kFoot, 775}, 20, kTop - kFoot, 950, kRock,
+                       true),
+        stretchedBlock("BreakwaterShort", {-95 * side, kFoot, 925}, 20, kTop - kFoot, 650, kRock,
+                       true),
         stretchedBlock("Quay", {0, kFoot, 1300}, 210, kTop - kFoot, 100, kRock, true),
-        stretchedBlock("Jetty", {45, kFoot, 1150}, 12, 11.5f, 200, "#7a5c3e", false),
+        stretchedBlock("Jetty", {-45 * side, kFoot, 1150}, 12, 11.5f, 200, "#7a5c3e", false),
     });
     // The water of the lane and the basin, a hair over the sea: the seaplane's runway, named
     // as runways are, so touching down on it levels and steadies the seaplane as the runway
@@ -386,13 +390,17 @@ Json harbourPart(const std::string& name, const SeaLane& lane) {
     water["tag"] = "CrashCollider";
     water["layer"] = kWaterLayer;
     parts.push_back(std::move(water));
+    // Four times the airfield's tower, red, so it stands out over the sea from kilometres out
+    // (a mesh this big is drawn from kilometres out, even at the low qualities).
     Json tower = object("Tower", Json::array({component("MeshRenderer", {{"mesh", "scenery/tower"},
-                                                                         {"color", "#ffffff"}})}));
-    parts.push_back(placed(std::move(tower), {-95, kTop, 330}, 180.0f));
+                                                                         {"color", "#ff5a4a"}})}));
+    tower = placed(std::move(tower), {95 * side, kTop, 330}, 180.0f);
+    tower["placement"]["scale"] = vec(4, 4, 4);
+    parts.push_back(std::move(tower));
     Json boathouse = object(
         "Boathouse", Json::array({component("MeshRenderer",
                                             {{"mesh", "scenery/hangar"}, {"color", "#d8e4f0"}})}));
-    parts.push_back(placed(std::move(boathouse), {-20, kTop, 1300}, 180.0f));
+    parts.push_back(placed(std::move(boathouse), {20 * side, kTop, 1300}, 180.0f));
     return placed(object(name, Json::array(), std::move(parts)), lane.touchdown, lane.heading);
 }
 
@@ -406,17 +414,20 @@ Json seaLanePart(int level) {
         object("Lights", Json::array({component("MeshRenderer", {{"mesh", "scenery/runway_lights"},
                                                                  {"lit", false},
                                                                  {"castShadows", false}})}));
-    lights["placement"] = {{"position", vec(0, 0.4f, (kFrom + kTo) * 0.5f)},
-                           {"scale", vec(kWidth / 45.0f, 1, (kTo - kFrom) / 1000.0f)}};
+    // Stretched up, the lights stand out of the water as posts.
+    lights["placement"] = {{"position", vec(0, 0, (kFrom + kTo) * 0.5f)},
+                           {"scale", vec(kWidth / 45.0f, 8, (kTo - kFrom) / 1000.0f)}};
     Json children = Json::array({std::move(lights)});
     int buoy = 0;
     for (float along = kFrom; along <= kTo; along += 150.0f) {
         for (float side : {-1.0f, 1.0f}) {
-            Json b = object(fmt::format("Buoy{}", ++buoy),
-                            Json::array({component("MeshRenderer", {{"mesh", "scenery/turntable"},
-                                                                    {"color", "#ff7a1a"}})}));
-            b["placement"] = {{"position", vec(side * (kWidth * 0.5f + 12.0f), 1.2f, along)},
-                              {"scale", vec(1.6f, 1.6f, 1.6f)}};
+            Json b =
+                object(fmt::format("Buoy{}", ++buoy),
+                       Json::array({component("MeshRenderer", {{"mesh", "targets/balloon"},
+                                                               {"color", "#ff8a2a"},
+                                                               {"emissionColor", "#6a2800"}})}));
+            b["placement"] = {{"position", vec(side * (kWidth * 0.5f + 14.0f), 1.5f, along)},
+                              {"scale", vec(0.8f, 0.8f, 0.8f)}};
             children.push_back(std::move(b));
         }
     }
@@ -706,8 +717,8 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     objects.push_back(carrierPart());
     objects.push_back(hospitalPart());
     objects.push_back(northFieldPart());
-    objects.push_back(harbourPart("NorthHarbour", seaLaneOf(8)));
-    objects.push_back(harbourPart("EastHarbour", seaLaneOf(17)));
+    objects.push_back(harbourPart("NorthHarbour", seaLaneOf(8), false));
+    objects.push_back(harbourPart("EastHarbour", seaLaneOf(17), true));
     auto escort = escortPart(assetsDir);
     if (!escort) {
         return engine::Error{escort.error()};
