@@ -144,16 +144,22 @@ TEST_F(GameplayRun, TheCommandLineStartsALevelOrRefusesABadOne) {
     EXPECT_EQ(RunValues::carno, 4) << "the seaplane, as the level's row says";
 }
 
-// Touching the sea at a landing's speed and sink rate, throttle closed, far out where the sea
-// reaches beyond the island: the seaplane rides its floats and slows on the water; an aircraft on
-// wheels sinks to its hull and is wrecked.
+// Touching the water at a landing's speed and sink rate, throttle closed, on the open sea far
+// out beyond the island and on the north harbour's lane: the seaplane rides its floats and slows
+// on the water; an aircraft on wheels sinks to its hull and is wrecked.
 TEST_F(GameplayRun, TheSeaplaneTouchesDownOnTheWaterALandPlaneCrashesIntoIt) {
     struct Case {
         int level;
         bool floats;
+        engine::Vec2 at;  // x, z
+        float heading;
     };
-    for (const Case c : {Case{8, true}, Case{10, false}, Case{16, false}}) {
-        SCOPED_TRACE(c.level);
+    const engine::Vec2 openSea{-6000.0f, -13000.0f}, harbourLane{3400.0f, 10800.0f};
+    for (const Case c : {Case{8, true, openSea, 180.0f}, Case{10, false, openSea, 180.0f},
+                         Case{16, false, openSea, 180.0f}, Case{8, true, harbourLane, 270.0f},
+                         Case{10, false, harbourLane, 270.0f}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.level << " at " << c.at.x << ", " << c.at.y);
         engine::app::Runner runner;
         engine::app::Harness player(runner);
         RunValues::levelno = c.level;
@@ -168,9 +174,11 @@ TEST_F(GameplayRun, TheSeaplaneTouchesDownOnTheWaterALandPlaneCrashesIntoIt) {
         auto body = plane->component<engine::physics::Rigidbody>();
         // The seaplane starts afloat: its height there is its height on the water.
         const float afloat = plane->placement().position().y;
-        plane->placement().setPosition({-6000.0f, -85.0f + 12.0f, -13000.0f});
-        plane->placement().setEulerAngles({357.0f, 180.0f, 0.0f});
-        body->setVelocity({0.0f, -2.0f, -55.0f});
+        plane->placement().setPosition({c.at.x, -85.0f + 12.0f, c.at.y});
+        plane->placement().setEulerAngles({357.0f, c.heading, 0.0f});
+        const engine::Vec3 ahead = plane->placement().forward();
+        body->setVelocity(glm::normalize(engine::Vec3(ahead.x, 0.0f, ahead.z)) * 55.0f +
+                          engine::Vec3(0.0f, -2.0f, 0.0f));
         body->setAngularVelocity({0.0f, 0.0f, 0.0f});
         runner.runFor(4.0);
         const float touchdownSpeed = flight.ForwardSpeed();
