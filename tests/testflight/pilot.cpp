@@ -78,16 +78,16 @@ void Pilot::landOn(const engine::SceneObject& lane) {
     takeOffHeading_ = frameHeading();
 }
 
-Vec3 Pilot::frame(const Vec3& world, bool direction) const {
+Vec3 Pilot::frame(const Vec3& world, bool isDirection) const {
     if (!onLane_) {
         return world;
     }
     // Turning a heading h into h + laneTurn_ about the vertical.
-    const Vec3 from = direction ? world : world - laneOrigin_;
+    const Vec3 from = isDirection ? world : world - laneOrigin_;
     const float turn = laneTurn_ / kDegrees;
     const float c = std::cos(turn), s = std::sin(turn);
     Vec3 turned{from.x * c + from.z * s, world.y, -from.x * s + from.z * c};
-    if (!direction) {
+    if (!isDirection) {
         turned.z += plan_.touchdownOffset;
     }
     return turned;

@@ -127,8 +127,9 @@ class Pilot {
     void watchGear();
     float heading() const;  // degrees 0..360, 0 along +z
     // Position, velocity and heading as seen from the runway: from a lane they are turned and
-    // moved so that the lane lies where the runway does, landing southwards.
-    Vec3 frame(const Vec3& world, bool direction) const;
+    // moved so that the lane lies where the runway does, landing southwards. A direction (a
+    // velocity) is only turned.
+    Vec3 frame(const Vec3& world, bool isDirection) const;
     float frameHeading() const;
     float noseUp() const;  // degrees, nose above the horizon
     float bank() const;    // degrees, right wing down positive

@@ -390,8 +390,8 @@ Json harbourPart(const std::string& name, const SeaLane& lane, bool towerOnTheRi
     water["tag"] = "CrashCollider";
     water["layer"] = kWaterLayer;
     parts.push_back(std::move(water));
-    // Four times the airfield's tower, red, so it stands out over the sea from kilometres out
-    // (a mesh this big is drawn from kilometres out, even at the low qualities).
+    // Four times the airfield's tower, red, so it stands out over the sea: a mesh this big is
+    // drawn from kilometres out, even at the low qualities.
     Json tower = object("Tower", Json::array({component("MeshRenderer", {{"mesh", "scenery/tower"},
                                                                          {"color", "#ff5a4a"}})}));
     tower = placed(std::move(tower), {95 * side, kTop, 330}, 180.0f);
@@ -405,8 +405,8 @@ Json harbourPart(const std::string& name, const SeaLane& lane, bool towerOnTheRi
 }
 
 // The lane the seaplane lands on, shown with its level: a row of lights on the water along both
-// edges with green ends, from before the touchdown to the harbour's mouth, and orange buoys
-// beside it. It stands at the touchdown, heading the way the landing goes.
+// edges with green ends, from before the touchdown into the harbour, and orange buoys beside
+// it. It stands at the touchdown, heading the way the landing goes.
 Json seaLanePart(int level) {
     const SeaLane lane = seaLaneOf(level);
     constexpr float kWidth = 70.0f, kFrom = -700.0f, kTo = 1150.0f;

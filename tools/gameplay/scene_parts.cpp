@@ -304,8 +304,8 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
         root["children"].push_back(std::move(fireCamera));
     }
     if (index != kSeaplaneIndex) {
-        // Wheels do not float: a land plane's sink through the water until its hull meets it,
-        // which wrecks it. The seaplane's floats stand on it.
+        // Wheels do not float: a land plane's wheels sink through the water until its hull
+        // meets it, which wrecks it. The seaplane's floats stand on it.
         for (Json& part : root["children"]) {
             if (Json* wheel =
                     part.contains("components") ? findComponent(part, "WheelCollider") : nullptr) {
