@@ -316,7 +316,8 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& type) {
         .field("brakeTorque", &WheelCollider::brakeTorque)
         .field("steerAngle", &WheelCollider::steerAngle)
         .field("forwardStiffness", &WheelCollider::forwardStiffness)
-        .field("sidewaysStiffness", &WheelCollider::sidewaysStiffness);
+        .field("sidewaysStiffness", &WheelCollider::sidewaysStiffness)
+        .field("layerMask", &WheelCollider::layerMask);
 }
 
 WheelCollider::~WheelCollider() {

@@ -6,6 +6,7 @@
 
 #include "platform/core/component_type.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
 
 namespace engine::physics {
 
@@ -57,6 +58,9 @@ class WheelCollider : public Behaviour {
     /// Grip multipliers: the tyre passes on at most stiffness × load along each direction.
     float forwardStiffness = 1.0f;
     float sidewaysStiffness = 1.0f;
+    /// Layers the ray stands on, one bit per layer (kDefaultRaycastLayers); a wheel passes
+    /// through colliders on the others, as a land plane's wheel through water.
+    int layerMask = static_cast<int>(kDefaultRaycastLayers);
 
     /// @name State of the last physics step
     bool isGrounded() const;

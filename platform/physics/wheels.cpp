@@ -105,8 +105,8 @@ void PhysicsWorld::Impl::solveWheels(float seconds) {
             const Vec3 top = settings.placement().position();
             btVector3 from;
             btVector3 to;
-            castRay(top, -up, travel + radius, kDefaultRaycastLayers, QueryTriggers::Ignore, false,
-                    &body, hits, from, to);
+            castRay(top, -up, travel + radius, static_cast<unsigned>(settings.layerMask),
+                    QueryTriggers::Ignore, false, &body, hits, from, to);
             const float inertia = 0.5f * std::max(settings.mass, 1e-3f) * radius * radius;
             if (hits.empty()) {
                 wheel->grounded = false;

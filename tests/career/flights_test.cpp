@@ -6,6 +6,7 @@
 #include "app/harness.h"
 #include "app/runner.h"
 #include "career/gamemanager.h"
+#include "flight/aeroplane_controller.h"
 #include "platform/core/log.h"
 #include "state/keys.h"
 #include "state/rules.h"
@@ -112,6 +113,24 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
         ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, 50.0f}).ok());
         ASSERT_TRUE(pilot.takeOffAndClimb(200.0f, 120.0)) << pilot.log().summary();
         EXPECT_TRUE(pilot.cruise(250.0f, 180.0, completed)) << pilot.log().summary();
+    } else if (row.plane == 4) {
+        // Off the water, down the level's lit lane to a touchdown on the water, and on across
+        // it into the harbour as far as the destination; the spray flies while taxiing.
+        engine::Ref<engine::SceneObject> lane =
+            manager->levels->child(static_cast<std::size_t>(number - 1))->findChild("Lane");
+        ASSERT_TRUE(lane);
+        pilot.landOn(*lane);
+        ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
+        pilot.flyApproach(400.0, completed);
+        EXPECT_TRUE(pilot.log().touchedDown) << pilot.log().summary();
+        auto& flight = *manager->activeplane->component<AeroplaneController>();
+        bool sprayed = false;
+        pilot.taxi(10.0f, 60.0, [&] {
+            sprayed = sprayed || flight.SeaSplash->activeSelf();
+            return completed();
+        });
+        EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
+        EXPECT_TRUE(sprayed);
     } else if (row.start == levels::StartKind::EngineRunning) {
         // The slider shows full throttle; a nudge, as a player gives it, sets the engine going.
         ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
@@ -124,9 +143,10 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     EXPECT_FALSE(manager->failpanel->activeInHierarchy()) << manager->Failtext->text;
     // One to three minutes from the briefing's button to the destination.
     EXPECT_LE(engine::time().now() - flightStart, 190.0);
-    if (row.start == levels::StartKind::EngineOff &&
-        row.careerSwitch == levels::CareerSwitch::None &&
-        row.careerArrival != levels::CareerArrival::LessonCamera) {
+    if ((row.start == levels::StartKind::EngineOff &&
+         row.careerSwitch == levels::CareerSwitch::None &&
+         row.careerArrival != levels::CareerArrival::LessonCamera) ||
+        row.plane == 4) {
         // The rings lead the way from the take-off to the destination: every one is on it.
         for (const auto& ring :
              manager->levels->child(static_cast<std::size_t>(number - 1))->children()) {

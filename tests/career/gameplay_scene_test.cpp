@@ -1,6 +1,6 @@
 // The generated "Gameplay" scene: the committed file is the generator's output, it loads
-// without an error, each level starts as its row says, and the command line starts a level
-// directly or refuses a bad one.
+// without an error, each level starts as its row says, the command line starts a level
+// directly or refuses a bad one, and its sea carries the seaplane and wrecks the others.
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include "app/runner.h"
 #include "career/gamemanager.h"
 #include "career/triggers.h"
+#include "flight/aeroplane_controller.h"
 #include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/minimap.h"
 #include "state/keys.h"
@@ -140,6 +142,56 @@ TEST_F(GameplayRun, TheCommandLineStartsALevelOrRefusesABadOne) {
     EXPECT_EQ(engine::app::runApp(args, out, err), 0) << err.str();
     EXPECT_EQ(RunValues::levelno, 8);
     EXPECT_EQ(RunValues::carno, 4) << "the seaplane, as the level's row says";
+}
+
+// Touching the water at a landing's speed and sink rate, throttle closed, on the open sea far
+// out beyond the island and on the north harbour's lane: the seaplane rides its floats and slows
+// on the water; an aircraft on wheels sinks to its hull and is wrecked.
+TEST_F(GameplayRun, TheSeaplaneTouchesDownOnTheWaterALandPlaneCrashesIntoIt) {
+    struct Case {
+        int level;
+        bool floats;
+        engine::Vec2 at;  // x, z
+        float heading;
+    };
+    const engine::Vec2 openSea{-6000.0f, -13000.0f}, harbourLane{3400.0f, 10800.0f};
+    for (const Case c : {Case{8, true, openSea, 180.0f}, Case{10, false, openSea, 180.0f},
+                         Case{16, false, openSea, 180.0f}, Case{8, true, harbourLane, 270.0f},
+                         Case{10, false, harbourLane, 270.0f}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.level << " at " << c.at.x << ", " << c.at.y);
+        engine::app::Runner runner;
+        engine::app::Harness player(runner);
+        RunValues::levelno = c.level;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(2);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+        // The slider's middle holds the throttle where it stands: at nothing.
+        ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
+        engine::Ref<engine::SceneObject> plane = manager->activeplane;
+        const auto& flight = *plane->component<AeroplaneController>();
+        auto body = plane->component<engine::physics::Rigidbody>();
+        // The seaplane starts afloat: its height there is its height on the water.
+        const float afloat = plane->placement().position().y;
+        plane->placement().setPosition({c.at.x, -85.0f + 12.0f, c.at.y});
+        plane->placement().setEulerAngles({357.0f, c.heading, 0.0f});
+        const engine::Vec3 ahead = plane->placement().forward();
+        body->setVelocity(glm::normalize(engine::Vec3(ahead.x, 0.0f, ahead.z)) * 55.0f +
+                          engine::Vec3(0.0f, -2.0f, 0.0f));
+        body->setAngularVelocity({0.0f, 0.0f, 0.0f});
+        runner.runFor(4.0);
+        const float touchdownSpeed = flight.ForwardSpeed();
+        runner.runFor(12.0);
+        EXPECT_EQ(flight.ExplodedBody->activeSelf(), !c.floats);
+        EXPECT_EQ(manager->Failtext->text, c.floats ? "" : "Aeroplane Crashed");
+        if (c.floats) {
+            EXPECT_NEAR(plane->placement().position().y, afloat, 0.5f) << "on its floats";
+            EXPECT_GT(plane->placement().up().y, 0.99f);
+            EXPECT_LT(flight.ForwardSpeed(), touchdownSpeed * 0.35f);
+            EXPECT_FALSE(manager->failpanel->activeInHierarchy());
+        }
+    }
 }
 
 }  // namespace

@@ -19,8 +19,6 @@
 
 namespace testflight {
 
-using engine::Vec3;
-
 namespace {
 
 // Finger ids as the phone numbers them: the left thumb on the buttons, the right one on the
@@ -65,8 +63,39 @@ Pilot::Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircr
     lastNoseUp_ = noseUp();
     lastBank_ = bank();
     startHeight_ = aircraft_->placement().position().y;
-    restHeight_ = startHeight_ - runway_->placement().position().y;
+    surface_ = runway_->placement().position().y;
+    restHeight_ = startHeight_ - surface_;
     takeOffHeading_ = heading();
+}
+
+void Pilot::landOn(const engine::SceneObject& lane) {
+    onLane_ = true;
+    laneOrigin_ = lane.placement().position();
+    const Vec3 along = lane.placement().forward();
+    laneTurn_ = 180.0f - std::atan2(along.x, along.z) * kDegrees;
+    surface_ = laneOrigin_.y;
+    restHeight_ = startHeight_ - surface_;
+    takeOffHeading_ = frameHeading();
+}
+
+Vec3 Pilot::frame(const Vec3& world, bool isDirection) const {
+    if (!onLane_) {
+        return world;
+    }
+    // Turning a heading h into h + laneTurn_ about the vertical.
+    const Vec3 from = isDirection ? world : world - laneOrigin_;
+    const float turn = laneTurn_ / kDegrees;
+    const float c = std::cos(turn), s = std::sin(turn);
+    Vec3 turned{from.x * c + from.z * s, world.y, -from.x * s + from.z * c};
+    if (!isDirection) {
+        turned.z += plan_.touchdownOffset;
+    }
+    return turned;
+}
+
+float Pilot::frameHeading() const {
+    float degrees = std::fmod(heading() + laneTurn_, 360.0f);
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
 }
 
 contrail::AeroplaneController& Pilot::plane() const {
@@ -232,9 +261,8 @@ void Pilot::step() {
     lastNoseUp_ = nose;
     lastBank_ = roll;
 
-    const Vec3 at = aircraft_->placement().position();
-    const float ground = runway_->placement().position().y;
-    const float height = at.y - ground;
+    const Vec3 at = frame(aircraft_->placement().position(), false);
+    const float height = at.y - surface_;
     const float speed = forwardSpeed();
     acceleration_ += ((speed - lastSpeed_) / dt - acceleration_) * 0.1f;
     lastSpeed_ = speed;
@@ -245,10 +273,10 @@ void Pilot::step() {
     auto steerTo = [&](float trackHeading, float trackX = 0.0f) {
         const float sign = trackHeading < 90.0f ? 1.0f : -1.0f;
         const float crossTrack = sign * (at.x - trackX);  // to the right of the track
-        Vec3 velocity = plane().body()->velocity();
+        Vec3 velocity = frame(plane().body()->velocity(), true);
         const float crossSpeed = sign * velocity.x;
         const float correction = std::clamp(crossTrack * 0.25f + crossSpeed * 1.5f, -40.0f, 40.0f);
-        const float error = wrap180(trackHeading - correction - heading());
+        const float error = wrap180(trackHeading - correction - frameHeading());
         return std::clamp(error * 1.5f, -plan_.turnBank, plan_.turnBank);
     };
     // The slider sets how fast the throttle moves, so the thumb aims the throttle at a setting
@@ -287,8 +315,9 @@ void Pilot::step() {
             if (std::fabs(wrap180(takeOffHeading_)) > 90.0f) {
                 // Off another strip towards the runway: straight ahead up to a safe height,
                 // then the turn phase heads for the approach fix.
-                flyAttitude(wantedPitch, std::clamp(wrap180(takeOffHeading_ - heading()) * 1.5f,
-                                                    -plan_.turnBank, plan_.turnBank));
+                flyAttitude(wantedPitch,
+                            std::clamp(wrap180(takeOffHeading_ - frameHeading()) * 1.5f,
+                                       -plan_.turnBank, plan_.turnBank));
                 if (height > 100.0f) {
                     enter(Phase::Turn, "heading for the final");
                 }
@@ -310,17 +339,17 @@ void Pilot::step() {
             // instead of rolling out of the turn a turn's width beside the runway.
             const float fixZ = plan_.touchdownOffset + plan_.finalLength;
             float bearing = std::atan2(-at.x, fixZ - at.z) * kDegrees;
-            const float error = wrap180(bearing - heading());
+            const float error = wrap180(bearing - frameHeading());
             const float wantedBank =
                 error > 90.0f ? -plan_.turnBank
                               : std::clamp(error * 1.5f, -plan_.turnBank, plan_.turnBank);
             flyAttitude(pitchFor(plan_.cruiseHeight, 0.0f), wantedBank);
-            if (!log_.turnedBack && std::fabs(wrap180(runwayHeading_ - heading())) < 10.0f) {
+            if (!log_.turnedBack && std::fabs(wrap180(runwayHeading_ - frameHeading())) < 10.0f) {
                 log_.turnedBack = true;
                 note("turned back");
             }
-            const bool onTheLine =
-                std::fabs(at.x) < 200.0f && std::fabs(wrap180(runwayHeading_ - heading())) < 30.0f;
+            const bool onTheLine = std::fabs(at.x) < 200.0f &&
+                                   std::fabs(wrap180(runwayHeading_ - frameHeading())) < 30.0f;
             if (log_.turnedBack && (std::hypot(at.x, at.z - fixZ) < 800.0f || onTheLine)) {
                 enter(Phase::Approach, "over the approach fix");
             }
@@ -331,7 +360,7 @@ void Pilot::step() {
             const float slope = std::tan(plan_.glideSlope / kDegrees);
             // Down the glide path only once lined up with the runway; until then at cruise height.
             const bool linedUp =
-                std::fabs(at.x) < 60.0f && std::fabs(wrap180(180.0f - heading())) < 10.0f;
+                std::fabs(at.x) < 60.0f && std::fabs(wrap180(180.0f - frameHeading())) < 10.0f;
             linedUp_ = linedUp_ || linedUp;
             const float glide = linedUp_ ? std::clamp(toTouchdown * slope, 0.0f, plan_.cruiseHeight)
                                          : plan_.cruiseHeight;

@@ -21,6 +21,8 @@ class LandingGear;
 
 namespace testflight {
 
+using engine::Vec3;
+
 /// How one aircraft is flown: heights, speeds and how firmly the pilot handles it.
 struct FlightPlan {
     float cruiseHeight = 160.0f;
@@ -75,6 +77,12 @@ class Pilot {
     /// From the air on the runway's extended line north of it: the approach, landing and
     /// roll-out of the circuit.
     void flyApproach(double gameSeconds, const std::function<bool()>& done = {});
+    /// Land on a lane on the water instead of the runway: `lane` stands at the touchdown point
+    /// on the water, heading the way the landing goes. The plan's distances then count from
+    /// the lane as they count from the runway (the touchdown `touchdownOffset` short of its
+    /// middle), and heights from the water.
+    void landOn(const engine::SceneObject& lane);
+
     /// From the water: full throttle, lift off and climb to `height` (world y); `eachFrame`
     /// (may be empty) runs after every frame, for watching the aircraft on the way.
     bool takeOffAndClimb(float height, double gameSeconds,
@@ -118,8 +126,13 @@ class Pilot {
     void thumbs();
     void watchGear();
     float heading() const;  // degrees 0..360, 0 along +z
-    float noseUp() const;   // degrees, nose above the horizon
-    float bank() const;     // degrees, right wing down positive
+    // Position, velocity and heading as seen from the runway: from a lane they are turned and
+    // moved so that the lane lies where the runway does, landing southwards. A direction (a
+    // velocity) is only turned.
+    Vec3 frame(const Vec3& world, bool isDirection) const;
+    float frameHeading() const;
+    float noseUp() const;  // degrees, nose above the horizon
+    float bank() const;    // degrees, right wing down positive
     void note(const std::string& what);
 
     engine::app::Runner& runner_;
@@ -148,6 +161,12 @@ class Pilot {
     float takeOffHeading_ = 0.0f;
     // Height of the body over the runway when standing on its wheels.
     float restHeight_ = 0.0f;
+    // World height of what the aircraft lands on; the lane's touchdown point and the turn (in
+    // degrees) from world headings to the runway's frame.
+    float surface_ = 0.0f;
+    bool onLane_ = false;
+    Vec3 laneOrigin_{0.0f};
+    float laneTurn_ = 0.0f;
     float lastSpeed_ = 0.0f;
     float acceleration_ = 0.0f;
     bool linedUp_ = false;

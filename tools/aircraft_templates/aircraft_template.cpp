@@ -245,6 +245,13 @@ class TemplateBuilder {
             if (marker.x != 0.0 || marker.y != 0.0 || marker.z != 0.0) {
                 child["placement"] = {{"position", vec(marker.x, marker.y, marker.z)}};
             }
+            if (t_.floats && marker.name == "Floats") {
+                // The floats are the seaplane's gear: they stay put, but they take the gear's
+                // time to "move" and then end the gear's close-up as the legs of the others do.
+                const engine::Vec3 at(static_cast<float>(marker.x), static_cast<float>(marker.y),
+                                      static_cast<float>(marker.z));
+                child["components"] = {gearDriver(at, at, vec(0, 0, 0))};
+            }
             children.push_back(std::move(child));
         }
         return Json{{"name", "PlaneBody"},
@@ -253,16 +260,23 @@ class TemplateBuilder {
     }
 
     Json gearPose(const art::AircraftPart& p) const {
-        const Json gear = {{"object", t_.object}, {"class", "LandingGear"}};
         const engine::Vec3 at = p.position;
+        return gearDriver(at, engine::Vec3(at.x, static_cast<float>(at.y + t_.gearLift), at.z),
+                          vec(-80, 0, 0));
+    }
+
+    // Follows "GearState" between down (`down`) and up (`up`, turned by `upRotation`), and ends
+    // the gear's close-up when it gets there.
+    Json gearDriver(const engine::Vec3& down, const engine::Vec3& up, Json upRotation) const {
+        const Json gear = {{"object", t_.object}, {"class", "LandingGear"}};
         return component(
             "PoseDriver",
             {{"parameter", "GearState"},
              {"threshold", 0},
-             {"offPosition", vec(at)},
+             {"offPosition", vec(down)},
              {"offRotation", vec(0, 0, 0)},
-             {"onPosition", vec(at.x, static_cast<double>(at.y) + t_.gearLift, at.z)},
-             {"onRotation", vec(-80, 0, 0)},
+             {"onPosition", vec(up)},
+             {"onRotation", std::move(upRotation)},
              {"speed", number(0.6)},
              {"reachedOn", {{{"target", gear}, {"method", "hide_tyreCamera_close"}}}},
              {"reachedOff", {{{"target", gear}, {"method", "hide_tyreCamera_open"}}}}});

@@ -36,6 +36,8 @@ struct Course {
     /// The start stands on a surface (a deck, the water): the aircraft's own height above it
     /// is added, as on the runway.
     bool onSurface = false;
+    /// Turns the destination about the vertical; at 0 its marker stands up the runway, north.
+    float destinationHeading = 0.0f;
 };
 
 // The flying lesson: four rings straight out from the runway along the trainer's own climb at
@@ -145,14 +147,46 @@ Course carrierCourse() {
             true};
 }
 
-// The seaplane's flights (8 and 17) start on the water north of the island, on the runway's
-// extended line, heading south: off the water, up to the rings and down the final.
-constexpr float kWaterLevel = -85.0f;
+// The seaplane's flights (8 and 17) end on the water: off the open sea, through the rings down
+// a lane on the water lit by a row of lights, to a harbour walled in by breakwaters, where the
+// seaplane touches down and taxis in to its jetty. Level 8's harbour lies off the island's
+// north shore, landing westwards; level 17's off its east coast, landing northwards.
+struct SeaLane {
+    Spot touchdown;  // on the water
+    float heading;   // the way the landing goes
+};
+SeaLane seaLaneOf(int level) {
+    return level == 8 ? SeaLane{{3400, kWaterLevel, 10800}, 270.0f}
+                      : SeaLane{{10800, kWaterLevel, -3400}, 0.0f};
+}
+// The start lies this far up the lane from the touchdown, heading down it.
+constexpr float kSeaStartOut = 6500.0f;
+// The destination lies on the water past the touchdown, beyond where the roll-out ends, so the
+// seaplane taxis on to it: from 700 to 1150 along the lane, short of the quay, and low enough
+// that only an aircraft on the water enters it.
+constexpr float kSeaDestinationAlong = 925.0f;
+constexpr Spot kSeaDestinationSize{80.0f, 6.0f, 450.0f};
+
+// A point `along` the lane from its touchdown (negative: before it), `right` of it, `up` over
+// the water.
+Spot onLane(const SeaLane& lane, float along, float right = 0.0f, float up = 0.0f) {
+    const float h = lane.heading * kPi / 180.0f;
+    return {lane.touchdown.x + along * std::sin(h) + right * std::cos(h), lane.touchdown.y + up,
+            lane.touchdown.z + along * std::cos(h) - right * std::sin(h)};
+}
 
 Course seaplaneCourse(int level) {
-    const float out = level == 8 ? 12000.0f : 13000.0f;
-    return {{0, kWaterLevel, out}, 180.0f,       {{0, 160, 6000}, kFinalRings[0], kFinalRings[1]},
-            kLandingCentre,        kLandingSize, true};
+    const SeaLane lane = seaLaneOf(level);
+    // The climb-out, the cruise, and the last two on the 3.5-degree glide path to the water,
+    // as the runway's final has them.
+    return {onLane(lane, -kSeaStartOut),
+            lane.heading,
+            {onLane(lane, -5400, 0, 160), onLane(lane, -3700, 0, 185), onLane(lane, -1850, 0, 113),
+             onLane(lane, -850, 0, 52)},
+            onLane(lane, kSeaDestinationAlong, 0, kSeaDestinationSize.y * 0.5f),
+            kSeaDestinationSize,
+            true,
+            lane.heading - 180.0f};
 }
 
 Course courseOf(int level) {
@@ -303,6 +337,98 @@ Json northFieldPart() {
     return placed(object("NorthField", Json::array(),
                          Json::array({std::move(rock), std::move(strip), std::move(wheels)})),
                   kNorthField);
+}
+
+// A block of the terminal's mesh (30 by 15 by 126 with its box), stretched to `width` by
+// `height` by `length` from its foot at `at`, in `color`; a "Building" when `wall`.
+Json stretchedBlock(const std::string& name, const Spot& at, float width, float height,
+                    float length, const char* color, bool wall) {
+    Json components =
+        Json::array({component("MeshRenderer", {{"mesh", "scenery/terminal"}, {"color", color}})});
+    if (wall) {
+        components.push_back(
+            component("BoxCollider", {{"center", vec(0, 7.5f, 0)}, {"size", vec(30, 15, 126)}}));
+    }
+    Json block = object(name, std::move(components));
+    if (wall) {
+        block["tag"] = "Building";
+    }
+    block["placement"] = {{"position", vec(at.x, at.y, at.z)},
+                          {"scale", vec(width / 30.0f, height / 15.0f, length / 126.0f)}};
+    return block;
+}
+
+// A seaplane harbour at the end of its lane, laid out along the lane (z the way the landing
+// goes, 0 at the touchdown, the water's surface at y 0): two breakwaters and a quay wall in
+// the rock's colour round a basin that the lane runs into, a red tower on the long
+// breakwater's head that the pilot sees from afar, a jetty into the basin and a boathouse on
+// the quay. The walls wreck an aircraft as a building does.
+Json harbourPart(const std::string& name, const SeaLane& lane, bool towerOnTheRight) {
+    // The long breakwater, its tower and the boathouse on the tower's side, the jetty across.
+    const float side = towerOnTheRight ? 1.0f : -1.0f;
+    constexpr float kFoot = -10.0f, kTop = 6.0f;  // the walls' foot under and top over the water
+    constexpr const char* kRock = "#8c8270";
+    Json parts = Json::array({
+        stretchedBlock("BreakwaterLong", {95 * side, kFoot, 775}, 20, kTop - kFoot, 950, kRock,
+                       true),
+        stretchedBlock("BreakwaterShort", {-95 * side, kFoot, 925}, 20, kTop - kFoot, 650, kRock,
+                       true),
+        stretchedBlock("Quay", {0, kFoot, 1300}, 210, kTop - kFoot, 100, kRock, true),
+        stretchedBlock("Jetty", {-45 * side, kFoot, 1150}, 12, 11.5f, 200, "#7a5c3e", false),
+    });
+    // The water of the lane and the basin, a hair over the sea: the seaplane's runway, named
+    // as runways are, so touching down on it levels and steadies the seaplane as the runway
+    // does an aircraft on wheels. Water for the rest: it wrecks the others, whose wheels pass
+    // through it.
+    Json water = object("LandingRunwaysWater",
+                        Json::array({component("BoxCollider", {{"center", vec(0, -0.48f, -125)},
+                                                               {"size", vec(170, 1, 2750)},
+                                                               {"friction", 0.05}})}));
+    water["tag"] = "CrashCollider";
+    water["layer"] = kWaterLayer;
+    parts.push_back(std::move(water));
+    // Four times the airfield's tower, red, so it stands out over the sea: a mesh this big is
+    // drawn from kilometres out, even at the low qualities.
+    Json tower = object("Tower", Json::array({component("MeshRenderer", {{"mesh", "scenery/tower"},
+                                                                         {"color", "#ff5a4a"}})}));
+    tower = placed(std::move(tower), {95 * side, kTop, 330}, 180.0f);
+    tower["placement"]["scale"] = vec(4, 4, 4);
+    parts.push_back(std::move(tower));
+    Json boathouse = object(
+        "Boathouse", Json::array({component("MeshRenderer",
+                                            {{"mesh", "scenery/hangar"}, {"color", "#d8e4f0"}})}));
+    parts.push_back(placed(std::move(boathouse), {20 * side, kTop, 1300}, 180.0f));
+    return placed(object(name, Json::array(), std::move(parts)), lane.touchdown, lane.heading);
+}
+
+// The lane the seaplane lands on, shown with its level: a row of lights on the water along both
+// edges with green ends, from before the touchdown into the harbour, and orange buoys beside
+// it. It stands at the touchdown, heading the way the landing goes.
+Json seaLanePart(int level) {
+    const SeaLane lane = seaLaneOf(level);
+    constexpr float kWidth = 70.0f, kFrom = -700.0f, kTo = 1150.0f;
+    Json lights =
+        object("Lights", Json::array({component("MeshRenderer", {{"mesh", "scenery/runway_lights"},
+                                                                 {"lit", false},
+                                                                 {"castShadows", false}})}));
+    // Stretched up, the lights stand out of the water as posts.
+    lights["placement"] = {{"position", vec(0, 0, (kFrom + kTo) * 0.5f)},
+                           {"scale", vec(kWidth / 45.0f, 8, (kTo - kFrom) / 1000.0f)}};
+    Json children = Json::array({std::move(lights)});
+    int buoy = 0;
+    for (float along = kFrom; along <= kTo; along += 150.0f) {
+        for (float side : {-1.0f, 1.0f}) {
+            Json b =
+                object(fmt::format("Buoy{}", ++buoy),
+                       Json::array({component("MeshRenderer", {{"mesh", "targets/balloon"},
+                                                               {"color", "#ff8a2a"},
+                                                               {"emissionColor", "#6a2800"}})}));
+            b["placement"] = {{"position", vec(side * (kWidth * 0.5f + 14.0f), 1.5f, along)},
+                              {"scale", vec(0.8f, 0.8f, 0.8f)}};
+            children.push_back(std::move(b));
+        }
+    }
+    return placed(object("Lane", Json::array(), std::move(children)), lane.touchdown, lane.heading);
 }
 
 // A flat red bar made of the apron's slab, `size` wide (x), `depth` deep (z), for the crosses.
@@ -465,7 +591,7 @@ Json levelPart(int level) {
         Json::array({component("BoxCollider", {{"isTrigger", true}, {"size", vec(s.x, s.y, s.z)}}),
                      component("Triggers")}),
         Json::array({std::move(marker)}));
-    children.push_back(placed(std::move(destination), d));
+    children.push_back(placed(std::move(destination), d, course.destinationHeading));
     return container;
 }
 
@@ -571,6 +697,9 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
         Json container = levelPart(level);
         const levels::CareerSwitch handOver =
             levels::level(MissionRole::Career, level).careerSwitch;
+        if (levels::level(MissionRole::Career, level).plane == kSeaplaneIndex) {
+            container["children"].push_back(seaLanePart(level));
+        }
         if (handOver == levels::CareerSwitch::Tanker13 ||
             handOver == levels::CareerSwitch::Tanker21) {
             if (auto added = refuellingPart(assetsDir, level, container); !added) {
@@ -590,6 +719,8 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     objects.push_back(carrierPart());
     objects.push_back(hospitalPart());
     objects.push_back(northFieldPart());
+    objects.push_back(harbourPart("NorthHarbour", seaLaneOf(8), false));
+    objects.push_back(harbourPart("EastHarbour", seaLaneOf(17), true));
     auto escort = escortPart(assetsDir);
     if (!escort) {
         return engine::Error{escort.error()};

@@ -11,6 +11,11 @@
 namespace contrail::gameplay {
 
 float groundHeight(float x, float z) {
+    // Beyond the island's grid lies the open sea (the art would go on at its shallows' depth).
+    constexpr float kHalf = 1.5f * art::kTerrainSize;
+    if (std::fabs(x) > kHalf || std::fabs(z) > kHalf) {
+        return kWaterLevel;
+    }
     return art::terrainHeight(x / 3.0f, z / 3.0f);
 }
 
@@ -197,6 +202,9 @@ Json stillCamera(const char* name, float x, float y, float z) {
 
 }  // namespace
 
+// The ray layers of the engine's wheels (all but its ignore-ray layer 2), less the water's.
+constexpr int kWheelGroundLayers = static_cast<int>(~((1u << 2) | (1u << kWaterLayer)));
+
 // How far the intro cameras keep from each aircraft (by plane index): the airliner's wings
 // need twice the trainer's room.
 constexpr std::array<float, 5> kIntroDistance = {26.0f, 52.0f, 34.0f, 28.0f, 30.0f};
@@ -294,7 +302,17 @@ engine::Result<Json> aircraft(const std::filesystem::path& assets, int index) {
         fireCamera["placement"]["position"] = vec(30, 3.5f, -14);
         root["children"].push_back(std::move(fireCamera));
     }
-    Json fields = {{"isSeaPLane", index == 4},
+    if (index != kSeaplaneIndex) {
+        // Wheels do not float: a land plane's wheels sink through the water until its hull
+        // meets it, which wrecks it. The seaplane's floats stand on it.
+        for (Json& part : root["children"]) {
+            if (Json* wheel =
+                    part.contains("components") ? findComponent(part, "WheelCollider") : nullptr) {
+                (*wheel)["fields"]["layerMask"] = kWheelGroundLayers;
+            }
+        }
+    }
+    Json fields = {{"isSeaPLane", index == kSeaplaneIndex},
                    {"cutScene", name + "/CrashDetector/CutScene1"},
                    {"cutScene_2", name + "/CrashDetector/CutScene2"}};
     root["components"].push_back(component("CollisionCheck", std::move(fields)));
@@ -492,7 +510,7 @@ engine::Result<TestFlightParts> testFlightParts(const std::filesystem::path& ass
             // The water wrecks every aircraft but the seaplane.
             for (Json& part : sea["children"]) {
                 part["tag"] = "CrashCollider";
-                part["layer"] = 4;
+                part["layer"] = kWaterLayer;
             }
             objects.push_back(std::move(sea));
         } else if (name == "Scenery") {

@@ -21,11 +21,19 @@ inline constexpr float kPi = 3.14159265f;
 inline constexpr std::array<const char*, 5> kPlaneTemplates = {"trainer", "airliner", "medic",
                                                                "jet", "seaplane"};
 
+inline constexpr int kSeaplaneIndex = 4;
+/// The layer of the sea's collider, which the land planes' wheels pass through.
+inline constexpr int kWaterLayer = 4;
+
 struct Spot {
     float x, y, z;
 };
 
-/// The ground: the art's island at three times its size (as the test flight lays it).
+/// The sea's surface (the test flight's), world y.
+inline constexpr float kWaterLevel = -85.0f;
+
+/// The ground: the art's island at three times its size (as the test flight lays it), and the
+/// sea's surface beyond it.
 float groundHeight(float x, float z);
 
 /// @name Small builders

@@ -162,6 +162,21 @@ TEST_F(WheelTest, WheelsEnterTriggersButRollOnTheGroundBeneath) {
     EXPECT_FALSE(plane.wheels[0]->getGroundHit(hit));
 }
 
+TEST_F(WheelTest, AWheelPassesThroughTheLayersItsMaskLeavesOut) {
+    // Water on its own layer: floats stand on it, a land plane's wheels sink to the hull.
+    ground_->setLayer(4);
+    Vehicle floats = tricycle({-20, 1, 0});
+    Vehicle wheels = tricycle({20, 1, 0});
+    for (const Ref<WheelCollider>& wheel : wheels.wheels) {
+        wheel->layerMask = static_cast<int>(kDefaultRaycastLayers & ~(1u << 4));
+    }
+    run(100);
+    EXPECT_TRUE(floats.wheels[0]->isGrounded());
+    EXPECT_GT(floats.root->placement().position().y, 0.5f);
+    EXPECT_FALSE(wheels.wheels[0]->isGrounded());
+    EXPECT_NEAR(wheels.root->placement().position().y, 0.2f, 0.02f) << "resting on its hull";
+}
+
 TEST_F(WheelTest, MotorTorqueDrivesATricycleStraightAhead) {
     Vehicle plane = tricycle({0, 0.7f, 0});
     run(50);
