@@ -3,13 +3,17 @@
 #include "career/gamemanager.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/layout.h"
 #include "state/keys.h"
+#include "state/run_values.h"
 
 namespace contrail {
 
 namespace {
 
 constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
+// The throttle's value above which the lesson counts a push, as the manager's hint does.
+constexpr float kThrottlePush = 0.2f;
 
 engine::Ref<Gamemanager> requireCareer() {
     engine::Ref<Gamemanager> found = Gamemanager::Instance();
@@ -59,6 +63,14 @@ void TutorialManager::showStep(std::size_t index, bool localRotation) {
     } else {
         arrow.setRotation(step->arrowPos->placement().rotation());
     }
+    if (auto box = tutorialArrows->component<engine::ui::RectBox>()) {
+        if (auto spot = step->arrowPos->component<engine::ui::RectBox>()) {
+            box->anchorMin = spot->anchorMin;
+            box->anchorMax = spot->anchorMax;
+            box->pivot = spot->pivot;
+            box->anchoredPosition = spot->anchoredPosition;
+        }
+    }
     tutorialText->text = step->info;
     controls.at(index)->show();
 }
@@ -95,6 +107,30 @@ void TutorialManager::onNextPressed(TutorialManager& /*sender*/) {
     state::set(state::keys::StepTutorialDone, 1);
     manager->tutorialPanel->hide();
     setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TutorialGate
+// ---------------------------------------------------------------------------------------------
+
+void TutorialGate::describe(engine::TypeBuilder<TutorialGate>& type) {
+    type.field("tutorial", &TutorialGate::tutorial);
+}
+
+bool TutorialGate::tutorialDue() {
+    return storedMissionRole() == MissionRole::Career && RunValues::levelno == 1 &&
+           state::get(state::keys::StepTutorialDone) != 1;
+}
+
+void TutorialGate::onCreated() {
+    if (tutorialDue()) {
+        return;
+    }
+    // Disabled as well as hidden: its tap test must never run where it does not belong.
+    if (tutorial) {
+        tutorial->setEnabled(false);
+    }
+    object().hide();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,6 +175,31 @@ void Level1Tutorial::DownArrowAnim() {
         buttonscontroller->btn2->show();
         buttonscontroller->btn2->child(0)->show();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// LessonCues
+// ---------------------------------------------------------------------------------------------
+
+void LessonCues::describe(engine::TypeBuilder<LessonCues>& type) {
+    type.field("lesson", &LessonCues::lesson)
+        .field("throttlePushed", &LessonCues::throttlePushed)
+        .method("EnginePressed", &LessonCues::EnginePressed)
+        .method("ThrottleMoved", &LessonCues::ThrottleMoved);
+}
+
+void LessonCues::EnginePressed() {
+    if (isLive()) {
+        lesson->Fun2SlideON();
+    }
+}
+
+void LessonCues::ThrottleMoved(float value) {
+    if (!isLive() || throttlePushed || value <= kThrottlePush) {
+        return;
+    }
+    throttlePushed = true;
+    lesson->ThrottleAnimOff();
 }
 
 }  // namespace contrail
