@@ -22,6 +22,7 @@ void registerCareerComponents() {
     registry.add<Level1Tutorial>("Level1Tutorial");
     registry.add<TutorialGate>("TutorialGate");
     registry.add<LessonCues>("LessonCues");
+    registry.add<SwipeHint>("SwipeHint");
 }
 
 }  // namespace contrail

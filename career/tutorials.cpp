@@ -1,6 +1,11 @@
 #include "career/tutorials.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "career/gamemanager.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/layout.h"
@@ -175,6 +180,36 @@ void Level1Tutorial::DownArrowAnim() {
         buttonscontroller->btn2->show();
         buttonscontroller->btn2->child(0)->show();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SwipeHint
+// ---------------------------------------------------------------------------------------------
+
+void SwipeHint::describe(engine::TypeBuilder<SwipeHint>& type) {
+    type.field("from", &SwipeHint::from)
+        .field("to", &SwipeHint::to)
+        .field("seconds", &SwipeHint::seconds);
+}
+
+void SwipeHint::onEnabled() {
+    elapsed_ = 0.0f;
+    place();
+}
+
+void SwipeHint::onFrameTick() {
+    elapsed_ += engine::time().delta();
+    place();
+}
+
+void SwipeHint::place() {
+    engine::Ref<engine::ui::RectBox> box = object().component<engine::ui::RectBox>();
+    if (!box) {
+        throw engine::MissingReference(fmt::format("a RectBox on {}", object().path()));
+    }
+    const float t = seconds > 0.0f ? std::fmod(elapsed_, seconds) / seconds : 1.0f;
+    // Eased at both ends, as a finger starts and stops.
+    box->anchoredPosition = glm::mix(from, to, t * t * (3.0f - 2.0f * t));
 }
 
 // ---------------------------------------------------------------------------------------------

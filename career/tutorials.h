@@ -89,6 +89,25 @@ class Level1Tutorial : public engine::Behaviour {
     engine::Ref<contrail::buttonscontroller> buttonscontroller;
 };
 
+/// The hand that swipes the throttle: while shown it slides its interface object from `from` to
+/// `to` (anchored positions, reference units) every `seconds`, then starts over.
+class SwipeHint : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<SwipeHint>& type);
+
+    engine::Vec2 from{0.0f, 0.0f};
+    engine::Vec2 to{0.0f, 200.0f};
+    float seconds = 1.2f;
+
+  protected:
+    void onEnabled() override;
+    void onFrameTick() override;
+
+  private:
+    void place();
+    float elapsed_ = 0.0f;
+};
+
 /// The scene binds the engine button's click and the throttle slider's value to these. They act
 /// only while this behaviour is live, so it sits in the first lesson's container, which shows in
 /// level 1 alone, from the briefing's close on.

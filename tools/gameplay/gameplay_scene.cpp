@@ -560,7 +560,7 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     if (!tutorial) {
         return engine::Error{tutorial.error()};
     }
-    if (auto bound = bindLessonCues(hud); !bound) {
+    if (auto bound = lessonHud(hud); !bound) {
         return engine::Error{bound.error()};
     }
     Json parts = Json::array({std::move(hud), pilotPart(testCanvas)});

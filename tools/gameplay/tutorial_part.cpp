@@ -187,8 +187,7 @@ Json panelOf(const Json& hud, const Json& manager) {
         {"Hold PULL to lift the nose and climb.", placeOf(inControls("btn1"), &controlsHolder),
          kPointRight},
         {"Hold PUSH to lower the nose.", placeOf(inControls("btn2"), &controlsHolder), kPointDown},
-        {"LEFT and RIGHT bank the plane to turn. You will use them in the next lessons.", roll,
-         kPointDown},
+        {"LEFT and RIGHT bank the plane to turn, from the next lesson on.", roll, kPointDown},
         {"Tap GEAR to raise or lower the landing gear.", placeOf(gear), kPointRight},
         {"Tap II to pause the flight.", placeOf(pause), kPointRight},
         {"Tap anywhere to begin!", placeOf(begin), kPointRight},
@@ -261,7 +260,7 @@ Json lessonObject() {
                        {{"lesson", {{"object", kLessonPath}, {"class", "Level1Tutorial"}}}})}));
 }
 
-engine::Result<void> bindLessonCues(Json& hud) {
+engine::Result<void> lessonHud(Json& hud) {
     const Json cues = {{"object", kLessonPath}, {"class", "LessonCues"}};
     const auto bind = [&](const char* part, const char* cls, const char* event,
                           const char* method) -> engine::Result<void> {
@@ -277,7 +276,18 @@ engine::Result<void> bindLessonCues(Json& hud) {
     if (auto bound = bind("EngineStartBtn", "Button", "click", "EnginePressed"); !bound) {
         return bound;
     }
-    return bind("Throttle", "Slider", "valueChanged", "ThrottleMoved");
+    if (auto bound = bind("Throttle", "Slider", "valueChanged", "ThrottleMoved"); !bound) {
+        return bound;
+    }
+    Json* hint = childNamed(hud, "ThrottleHint");
+    if (hint == nullptr) {
+        return engine::Error{"the HUD has no ThrottleHint"};
+    }
+    // Over the throttle's track (110 wide, 440 tall, its middle 30 below the screen's), from low
+    // on it to high, as the finger should go.
+    (*hint)["components"].push_back(component(
+        "SwipeHint", {{"from", vec2(-105, -170)}, {"to", vec2(-105, 120)}, {"seconds", 1.4}}));
+    return {};
 }
 
 }  // namespace contrail::gameplay

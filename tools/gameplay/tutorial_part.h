@@ -18,7 +18,8 @@ engine::Result<Json> tutorialPanel(const Json& hud, const Json& manager);
 /// The lesson object for the level-1 container: `Level1Tutorial` and its `LessonCues`.
 Json lessonObject();
 
-/// Binds the engine button's click and the throttle's value in `hud` to the lesson's cues.
-engine::Result<void> bindLessonCues(Json& hud);
+/// The lesson's parts of `hud`: the engine button's click and the throttle's value cue the
+/// lesson's hints, and the throttle's hint swipes up along it.
+engine::Result<void> lessonHud(Json& hud);
 
 }  // namespace contrail::gameplay
