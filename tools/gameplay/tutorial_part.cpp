@@ -141,6 +141,9 @@ Json renamed(Json object, const char* name) {
     return object;
 }
 
+// The steps stand beside the arrow on the unturned panel, so their own turn and their turn in
+// the world agree: the first step (whose local rotation the arrow takes) and the later ones
+// (whose world rotation it takes) are placed alike.
 Json stepObject(int index, const Step& step) {
     const auto [x, y] = tipOf(step);
     const std::string name = fmt::format("Step{}", index);
@@ -160,8 +163,9 @@ Json panelOf(const Json& hud, const Json& manager) {
     };
     Json engine = required(childNamed(hud, "EngineStartBtn"), "EngineStartBtn");
     // In the lesson the button shows its engine-off look.
-    required(childNamed(engine, "Off"), "EngineStartBtn/Off");
-    (*childNamed(engine, "Off"))["active"] = true;
+    Json* off = childNamed(engine, "Off");
+    required(off, "EngineStartBtn/Off");
+    (*off)["active"] = true;
     const Json& throttle = required(childNamed(hud, "Throttle"), "Throttle");
     const Json& gear = required(childNamed(hud, "Gear"), "Gear");
     const Json& pause = required(childNamed(hud, "Pause"), "Pause");
@@ -173,13 +177,12 @@ Json panelOf(const Json& hud, const Json& manager) {
          object("Roll", Json::array(),
                 Json::array({renamed(picture(inControls("btn3")), "Left"),
                              renamed(picture(inControls("btn4")), "Right")}))});
-    // The last step's mark: where to tap to begin.
-    // It stands just above the briefing, which is pinned to the screen's bottom.
+    // The last step's mark, where to tap to begin: just above the briefing, which is pinned to
+    // the screen's bottom.
     Json begin =
         object("Begin", Json::array({box(0.5f, 0, 0, 376, 90, 90), image("#ffd86040", "ui/circle"),
                                      label("TAP", 28, "#ffd860")}));
 
-    const Place roll = placeOf(inControls("btn4"), &controlsHolder);
     const std::vector<Step> steps = {
         {"Welcome, Captain! Tap ENGINE to start the engine.", placeOf(engine), kPointRight},
         {"Swipe the THROTTLE up to gather speed and take off.", placeOf(throttle), kPointRight,
@@ -187,7 +190,8 @@ Json panelOf(const Json& hud, const Json& manager) {
         {"Hold PULL to lift the nose and climb.", placeOf(inControls("btn1"), &controlsHolder),
          kPointRight},
         {"Hold PUSH to lower the nose.", placeOf(inControls("btn2"), &controlsHolder), kPointDown},
-        {"LEFT and RIGHT bank the plane to turn, from the next lesson on.", roll, kPointDown},
+        {"LEFT and RIGHT bank the plane to turn, from the next lesson on.",
+         placeOf(inControls("btn4"), &controlsHolder), kPointDown},
         {"Tap GEAR to raise or lower the landing gear.", placeOf(gear), kPointRight},
         {"Tap II to pause the flight.", placeOf(pause), kPointRight},
         {"Tap anywhere to begin!", placeOf(begin), kPointRight},
