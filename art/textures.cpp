@@ -446,6 +446,42 @@ ImageData lockTexture() {
     return image;
 }
 
+// The tutorial's pointer: a thick arrow pointing right (+x), white for tinting, on a dark
+// outline so it reads over the sky, the ground and the panels.
+ImageData arrowTexture() {
+    const int w = 128, h = 96;
+    ImageData image = ImageData::filled(w, h, Color(1.0f, 1.0f, 1.0f, 0.0f));
+    image.wrap = TextureWrap::Clamp;
+    const float mid = h * 0.5f;
+    const auto inside = [&](float x, float y, float grow) {
+        const float dy = std::abs(y - mid);
+        const bool shaft = x > 10.0f - grow && x < 72.0f && dy < 12.0f + grow;
+        // The head narrows from 40 above and below the middle at its base to nothing at the tip.
+        const bool head = x > 64.0f - grow && dy < (118.0f - x) * (40.0f / 54.0f) + grow * 1.25f;
+        return shaft || head;
+    };
+    // 4 × 4 samples a pixel smooth the slanted edges.
+    const auto cover = [&](int x, int y, float grow) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy) {
+            for (int sx = 0; sx < 4; ++sx) {
+                hits += inside(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
+                               static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f, grow)
+                            ? 1
+                            : 0;
+            }
+        }
+        return static_cast<float>(hits) / 16.0f;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            blend(image, x, y, Color(0.05f, 0.05f, 0.08f, 0.85f), cover(x, y, 5.0f));
+            blend(image, x, y, Color(1.0f, 1.0f, 1.0f, 1.0f), cover(x, y, 0.0f));
+        }
+    }
+    return image;
+}
+
 // Rounded rectangles for the interface: white fill (tinted by the image colour), a grey border
 // and, for buttons, a soft top-to-bottom shade. Corners are 24 px, for nine-slicing.
 ImageData roundedTexture(int w, int h, float radius, bool button) {
@@ -498,6 +534,7 @@ std::vector<std::pair<std::string, ImageData>> buildTextures() {
     out.emplace_back("ui/panel", roundedTexture(96, 96, 24.0f, false));
     out.emplace_back("ui/button", roundedTexture(96, 96, 24.0f, true));
     out.emplace_back("ui/round_button", roundedTexture(96, 96, 48.0f, true));
+    out.emplace_back("ui/arrow", arrowTexture());
     return out;
 }
 

@@ -20,6 +20,9 @@ void registerCareerComponents() {
     registry.add<Tutorial>("Tutorial");
     registry.add<TutorialManager>("TutorialManager");
     registry.add<Level1Tutorial>("Level1Tutorial");
+    registry.add<TutorialGate>("TutorialGate");
+    registry.add<LessonCues>("LessonCues");
+    registry.add<SwipeHint>("SwipeHint");
 }
 
 }  // namespace contrail

@@ -150,7 +150,7 @@ void Triggers::onTriggerEntered(const engine::Contact& other) {
             callLater("CallComplete", 2.0f, [this] { CallComplete(); });
             return;
         case levels::CareerArrival::LessonCamera:
-            startFinishingCamera();
+            startFinishingCamera(other);
             callLater("CallComplete", 2.0f, [this] { CallComplete(); });
             return;
         case levels::CareerArrival::GearTest:
@@ -159,15 +159,22 @@ void Triggers::onTriggerEntered(const engine::Contact& other) {
                 manager->Failtext->text = "Landing Gear not open";
                 return;
             }
-            startFinishingCamera();
+            startFinishingCamera(other);
             callLater("CallComplete", 0.2f, [this] { CallComplete(); });
             return;
     }
 }
 
-void Triggers::startFinishingCamera() {
+void Triggers::startFinishingCamera(const engine::Contact& arrival) {
     engine::Ref<Gamemanager> manager = requireCareer();
     Activeplane = manager->activeplane;
+    // After the refuelling switch the flown aircraft is hidden where the switch left it and its
+    // dummy is the one arriving: the camera watches the aircraft that is really there.
+    if (!Activeplane->activeInHierarchy() && arrival.otherObject) {
+        auto body = arrival.otherObject->componentInParent<engine::physics::Rigidbody>();
+        Activeplane =
+            body ? engine::Ref<engine::SceneObject>(&body->object()) : arrival.otherObject;
+    }
     engine::Ref<engine::SceneObject> spot = Activeplane->findChild("CompleteCamera");
     if (!spot) {
         throw engine::MissingReference(fmt::format("CompleteCamera under {}", Activeplane->path()));

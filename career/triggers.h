@@ -49,7 +49,8 @@ class Triggers : public engine::Behaviour {
 
     /// The finishing camera made on arrival; empty before.
     engine::Ref<engine::SceneObject> AnimatedCamera;
-    /// The aircraft the finishing camera watches.
+    /// The aircraft the finishing camera watches: the flown one, or the arriving dummy when the
+    /// flown one is hidden (the refuelling levels).
     engine::Ref<engine::SceneObject> Activeplane;
 
   protected:
@@ -57,7 +58,9 @@ class Triggers : public engine::Behaviour {
     void onFrameTick() override;
 
   private:
-    void startFinishingCamera();
+    /// Watches the manager's flown aircraft, or the aircraft of `arrival` while that one is
+    /// hidden.
+    void startFinishingCamera(const engine::Contact& arrival);
     ContactOncePerStep arrivals_;
 };
 

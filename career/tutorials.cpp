@@ -1,15 +1,24 @@
 #include "career/tutorials.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "career/gamemanager.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/layout.h"
 #include "state/keys.h"
+#include "state/run_values.h"
 
 namespace contrail {
 
 namespace {
 
 constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
+// The throttle's value above which the lesson counts a push, as the manager's hint does.
+constexpr float kThrottlePush = 0.2f;
 
 engine::Ref<Gamemanager> requireCareer() {
     engine::Ref<Gamemanager> found = Gamemanager::Instance();
@@ -59,6 +68,14 @@ void TutorialManager::showStep(std::size_t index, bool localRotation) {
     } else {
         arrow.setRotation(step->arrowPos->placement().rotation());
     }
+    if (auto box = tutorialArrows->component<engine::ui::RectBox>()) {
+        if (auto spot = step->arrowPos->component<engine::ui::RectBox>()) {
+            box->anchorMin = spot->anchorMin;
+            box->anchorMax = spot->anchorMax;
+            box->pivot = spot->pivot;
+            box->anchoredPosition = spot->anchoredPosition;
+        }
+    }
     tutorialText->text = step->info;
     controls.at(index)->show();
 }
@@ -95,6 +112,30 @@ void TutorialManager::onNextPressed(TutorialManager& /*sender*/) {
     state::set(state::keys::StepTutorialDone, 1);
     manager->tutorialPanel->hide();
     setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TutorialGate
+// ---------------------------------------------------------------------------------------------
+
+void TutorialGate::describe(engine::TypeBuilder<TutorialGate>& type) {
+    type.field("tutorial", &TutorialGate::tutorial);
+}
+
+bool TutorialGate::tutorialDue() {
+    return storedMissionRole() == MissionRole::Career && RunValues::levelno == 1 &&
+           state::get(state::keys::StepTutorialDone) != 1;
+}
+
+void TutorialGate::onCreated() {
+    if (tutorialDue()) {
+        return;
+    }
+    // Disabled as well as hidden: its tap test must never run where it does not belong.
+    if (tutorial) {
+        tutorial->setEnabled(false);
+    }
+    object().hide();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,6 +180,61 @@ void Level1Tutorial::DownArrowAnim() {
         buttonscontroller->btn2->show();
         buttonscontroller->btn2->child(0)->show();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SwipeHint
+// ---------------------------------------------------------------------------------------------
+
+void SwipeHint::describe(engine::TypeBuilder<SwipeHint>& type) {
+    type.field("from", &SwipeHint::from)
+        .field("to", &SwipeHint::to)
+        .field("seconds", &SwipeHint::seconds);
+}
+
+void SwipeHint::onEnabled() {
+    elapsed_ = 0.0f;
+    place();
+}
+
+void SwipeHint::onFrameTick() {
+    elapsed_ += engine::time().delta();
+    place();
+}
+
+void SwipeHint::place() {
+    engine::Ref<engine::ui::RectBox> box = object().component<engine::ui::RectBox>();
+    if (!box) {
+        throw engine::MissingReference(fmt::format("a RectBox on {}", object().path()));
+    }
+    const float t = seconds > 0.0f ? std::fmod(elapsed_, seconds) / seconds : 1.0f;
+    // Eased at both ends, as a finger starts and stops.
+    box->anchoredPosition = glm::mix(from, to, t * t * (3.0f - 2.0f * t));
+}
+
+// ---------------------------------------------------------------------------------------------
+// LessonCues
+// ---------------------------------------------------------------------------------------------
+
+void LessonCues::describe(engine::TypeBuilder<LessonCues>& type) {
+    type.field("lesson", &LessonCues::lesson)
+        .field("throttlePushed", &LessonCues::throttlePushed)
+        .method("EnginePressed", &LessonCues::EnginePressed)
+        .method("ThrottleMoved", &LessonCues::ThrottleMoved);
+}
+
+void LessonCues::EnginePressed() {
+    if (isLive()) {
+        lesson->Fun2SlideON();
+    }
+}
+
+void LessonCues::ThrottleMoved(float value) {
+    if (!isLive() || throttlePushed || value <= kThrottlePush) {
+        return;
+    }
+    throttlePushed = true;
+    lesson->ThrottleAnimOff();
 }
 
 }  // namespace contrail

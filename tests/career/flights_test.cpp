@@ -57,6 +57,14 @@ FlightPlan planFor(int plane) {
     }
 }
 
+// A new player meets the step tutorial over the first lesson's briefing: one tap a step.
+void tapThroughTheTutorial(engine::app::Harness& player, const Gamemanager& manager) {
+    for (int taps = 0; taps < 20 && manager.tutorialPanel->activeInHierarchy(); ++taps) {
+        ASSERT_TRUE(player.tap("Canvas/Tutorial").ok());
+    }
+    EXPECT_FALSE(manager.tutorialPanel->activeInHierarchy());
+}
+
 class CareerFlight : public ::testing::TestWithParam<int> {
   protected:
     CareerFlight() { engine::log::setEcho(false); }
@@ -81,6 +89,8 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     engine::Ref<Gamemanager> manager = Gamemanager::Instance();
     ASSERT_TRUE(manager);
 
+    EXPECT_EQ(manager->tutorialPanel->activeInHierarchy(), number == 1);
+    tapThroughTheTutorial(player, *manager);
     ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
     if (row.start == levels::StartKind::EngineOff) {
         ASSERT_TRUE(player.tap("Canvas/HUD/EngineStartBtn").ok());
@@ -181,6 +191,7 @@ TEST_F(CareerFlight, TaxiingFromTheStartCompletesNoLevel) {
         runner.runFrames(2);
         engine::Ref<Gamemanager> manager = Gamemanager::Instance();
         ASSERT_TRUE(manager);
+        tapThroughTheTutorial(player, *manager);
         ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
         ASSERT_TRUE(player.tap("Canvas/HUD/EngineStartBtn").ok());
         Pilot pilot(runner, manager->activeplane, planFor(row.plane), "Canvas/HUD");

@@ -10,8 +10,10 @@
 #include "app/runner.h"
 #include "career/gamemanager.h"
 #include "career/triggers.h"
+#include "career/tutorials.h"
 #include "flight/aeroplane_controller.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/minimap.h"
@@ -19,6 +21,7 @@
 #include "state/run_values.h"
 #include "support/generated_file.h"
 #include "support/no_error_logged.h"
+#include "support/screen_layout.h"
 #include "tools/gameplay/gameplay_scene.h"
 
 namespace contrail::testing {
@@ -88,6 +91,172 @@ TEST_F(GameplayRun, ThePlayerClosesTheBriefingAndTheFlightStarts) {
     EXPECT_TRUE(manager->pausepanel->activeInHierarchy());
     ASSERT_TRUE(player.tap("Canvas/Pause/Resume").ok());
     EXPECT_FALSE(manager->pausepanel->activeInHierarchy());
+    expectNoErrorLogged();
+}
+
+// The rectangle a control's picture covers on screen: its own, or its parts' together.
+engine::ui::Rect pictureRect(const engine::SceneObject& picture) {
+    if (picture.component<engine::ui::RectBox>()) {
+        return engine::ui::screenRect(picture);
+    }
+    glm::vec2 low(1e9f);
+    glm::vec2 high(-1e9f);
+    for (const auto& part : picture.children()) {
+        const engine::ui::Rect r = pictureRect(*part);
+        low = glm::min(low, r.min());
+        high = glm::max(high, r.max());
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+TEST_F(GameplayRun, TheStepTutorialGreetsOnlyANewPlayerOfTheFirstLesson) {
+    const struct {
+        const char* name;
+        int level;
+        int finishedBefore;
+        bool shows;
+    } cases[] = {{"a new player of lesson 1", 1, 0, true},
+                 {"lesson 1 again", 1, 1, false},
+                 {"a new player of level 3", 3, 0, false}};
+    engine::app::Runner runner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state::set(state::keys::StepTutorialDone, c.finishedBefore);
+        RunValues::levelno = c.level;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(2);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        engine::Ref<TutorialManager> tutorial =
+            manager->tutorialPanel->component<TutorialManager>();
+        ASSERT_TRUE(tutorial);
+        EXPECT_EQ(manager->tutorialPanel->activeInHierarchy(), c.shows);
+        EXPECT_EQ(tutorial->enabled(), c.shows) << "no tap test where it does not show";
+        EXPECT_TRUE(manager->LargeinstructionPanel->activeInHierarchy());
+    }
+}
+
+TEST_F(GameplayRun, EachStepOfTheTutorialPointsAtAPictureStandingWhereItsControlIs) {
+    // Pictures and the real controls they stand for, which the HUD hides while the tutorial shows.
+    const std::pair<const char*, const char*> stands[] = {
+        {"Canvas/Tutorial/Engine", "Canvas/HUD/EngineStartBtn"},
+        {"Canvas/Tutorial/Throttle", "Canvas/HUD/Throttle"},
+        {"Canvas/Tutorial/Controls/Pull", "Canvas/HUD/Controls/btn1"},
+        {"Canvas/Tutorial/Controls/Push", "Canvas/HUD/Controls/btn2"},
+        {"Canvas/Tutorial/Controls/Roll/Left", "Canvas/HUD/Controls/btn3"},
+        {"Canvas/Tutorial/Controls/Roll/Right", "Canvas/HUD/Controls/btn4"},
+        {"Canvas/Tutorial/Gear", "Canvas/HUD/Gear"},
+        {"Canvas/Tutorial/Pause", "Canvas/HUD/Pause"}};
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(shape.name);
+        engine::app::Runner runner;
+        engine::app::Harness player(runner);
+        engine::device().setScreenSize(shape.pixels);
+        RunValues::levelno = 1;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(2);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        engine::Ref<TutorialManager> tutorial =
+            manager->tutorialPanel->component<TutorialManager>();
+        ASSERT_TRUE(tutorial && manager->tutorialPanel->activeInHierarchy());
+        for (const auto& [picture, control] : stands) {
+            SCOPED_TRACE(picture);
+            const engine::ui::Rect a = engine::ui::screenRect(*player.find(picture).value());
+            const engine::ui::Rect b = engine::ui::screenRect(*player.find(control).value());
+            EXPECT_NEAR(a.x, b.x, 0.5f);
+            EXPECT_NEAR(a.y, b.y, 0.5f);
+            EXPECT_NEAR(a.width, b.width, 0.5f);
+            EXPECT_NEAR(a.height, b.height, 0.5f);
+        }
+
+        const std::size_t count = tutorial->tutorialManager.size();
+        ASSERT_EQ(tutorial->controls.size(), count);
+        for (std::size_t step = 0; step < count; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            ASSERT_EQ(tutorial->currentTutorialIndex, static_cast<int>(step));
+            EXPECT_EQ(tutorial->tutorialText->text, tutorial->tutorialManager[step]->info);
+            const engine::SceneObject& arrow = *tutorial->tutorialArrows;
+            const engine::SceneObject& target = *tutorial->controls[step];
+            EXPECT_TRUE(target.activeInHierarchy());
+            // The arrow's pivot is its tip; a little beyond it, the way it points, lies the
+            // picture, which the arrow itself does not cover.
+            const engine::ui::Rect r = engine::ui::screenRect(arrow);
+            const glm::vec2 pivot = arrow.component<engine::ui::RectBox>()->pivot;
+            const glm::vec2 tip(r.x + r.width * pivot.x, r.y + r.height * pivot.y);
+            const engine::Vec3 way = arrow.placement().rotation() * engine::Vec3(1, 0, 0);
+            const engine::ui::Rect picture = pictureRect(target);
+            EXPECT_FALSE(picture.contains(tip));
+            EXPECT_TRUE(picture.contains(tip + glm::vec2(way.x, way.y) * 0.04f *
+                                                   static_cast<float>(shape.pixels.y)))
+                << "tip " << tip.x << "," << tip.y << " pointing " << way.x << "," << way.y;
+            ASSERT_TRUE(player.tap("Canvas/Tutorial").ok());
+        }
+        EXPECT_FALSE(manager->tutorialPanel->activeInHierarchy());
+        EXPECT_FALSE(tutorial->enabled());
+        EXPECT_EQ(state::get(state::keys::StepTutorialDone), 1);
+        EXPECT_TRUE(manager->LargeinstructionPanel->activeInHierarchy());
+        EXPECT_FALSE(manager->once) << "the taps never reached the briefing's button";
+        ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+        EXPECT_TRUE(manager->once);
+        expectNoErrorLogged();
+    }
+    engine::device().setScreenSize({1280, 720});
+}
+
+// The lesson's hints come from two chains, the manager's and the lesson's own; whichever way the
+// player first pushes the throttle, the hand leaves it and the pitch buttons come with their hint,
+// once: a swipe from the middle, or a jump to the top (which the manager's chain leaves alone).
+TEST_F(GameplayRun, TheFirstLessonsHintsComeOnceHoweverTheThrottleIsFirstPushed) {
+    for (const bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "a jump to the top" : "a swipe up");
+        engine::app::Runner runner;
+        engine::app::Harness player(runner);
+        state::set(state::keys::StepTutorialDone, 1);
+        RunValues::levelno = 1;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(2);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        buttonscontroller& buttons = *manager->buttonscontroller;
+        ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+        runner.runFor(1.0);
+        ASSERT_TRUE(player.tap("Canvas/HUD/EngineStartBtn").ok());
+        EXPECT_TRUE(manager->handAnim->activeInHierarchy());
+        EXPECT_EQ(manager->smallinstructiontext->text, "Increase the Throttle to move the plane");
+        const float height = engine::ui::screenRect(*buttons.Throttle).height;
+        ASSERT_TRUE(
+            player.drag("Canvas/HUD/Throttle", {0.0f, jump ? height * 0.5f : 40.0f}, jump ? 1 : 8)
+                .ok());
+        EXPECT_FALSE(manager->handAnim->activeInHierarchy());
+        runner.runFor(6.2);
+        EXPECT_TRUE(buttons.btn1->activeInHierarchy());
+        EXPECT_TRUE(buttons.btn1->child(0)->activeSelf()) << "the hand-gesture hint";
+        if (!jump) {
+            EXPECT_TRUE(buttons.btn2->activeInHierarchy());
+            EXPECT_EQ(manager->smallinstructiontext->text, "Follow the hand gesture");
+        }
+        // The player follows the hint; further pushes of the throttle never bring it back.
+        ASSERT_TRUE(player.tap("Canvas/HUD/Controls/btn1").ok());
+        EXPECT_FALSE(buttons.btn1->child(0)->activeSelf());
+        ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, -30.0f}).ok());
+        runner.runFor(6.5);
+        EXPECT_FALSE(buttons.btn1->child(0)->activeSelf());
+        expectNoErrorLogged();
+    }
+}
+
+TEST_F(GameplayRun, TheLessonsCuesStayQuietInOtherLevels) {
+    engine::app::Runner runner;
+    engine::app::Harness player(runner);
+    RunValues::levelno = 3;
+    ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+    runner.runFrames(2);
+    engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+    ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+    ASSERT_TRUE(player.tap("Canvas/HUD/EngineStartBtn").ok());
+    ASSERT_TRUE(player.drag("Canvas/HUD/Throttle", {0.0f, 40.0f}).ok());
+    EXPECT_FALSE(manager->handAnim->activeInHierarchy());
+    EXPECT_FALSE(manager->SmallinstructionPanel->activeInHierarchy());
+    runner.runFor(6.5);
+    EXPECT_FALSE(manager->buttonscontroller->btn1->child(0)->activeSelf());
     expectNoErrorLogged();
 }
 

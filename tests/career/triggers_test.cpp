@@ -169,6 +169,30 @@ TEST_F(CareerTriggers, TheFinishingCameraKeepsLookingAtTheAircraft) {
     EXPECT_NEAR(glm::dot(trigger->AnimatedCamera->placement().forward(), toPlane), 1.0f, 1e-4f);
 }
 
+TEST_F(CareerTriggers, AfterTheRefuellingSwitchTheFinishingCameraWatchesTheArrivingDummy) {
+    Ref<Gamemanager> g = addMission(13);
+    g->userCall();
+    Plane dummy = addPlane(7);
+    dummy.root->placement().setPosition(Vec3(0, 300, 8000));
+    g->level13Dummyplane = dummy.root;
+    g->level6Trigger = true;
+    g->waitingcall();
+    step();
+    ASSERT_FALSE(flown().root->activeInHierarchy()) << "the switch hid the flown aircraft";
+    Ref<SceneObject> goal = world.createObject("Destination", g->levels->child(12).get());
+    Ref<Triggers> trigger = goal->addComponent<Triggers>();
+    Ref<SceneObject> wing = world.createObject("Wings", dummy.root.get());
+    world.dispatchTriggerEntered(*goal, contactWith(wing));
+    ASSERT_TRUE(trigger->AnimatedCamera);
+    EXPECT_EQ(trigger->AnimatedCamera->placement().position(),
+              dummy.root->findChild("CompleteCamera")->placement().position());
+    dummy.root->placement().setPosition(Vec3(0, 300, 8200));
+    step();
+    const Vec3 toDummy = glm::normalize(dummy.root->placement().position() -
+                                        trigger->AnimatedCamera->placement().position());
+    EXPECT_NEAR(glm::dot(trigger->AnimatedCamera->placement().forward(), toDummy), 1.0f, 1e-4f);
+}
+
 // A static block of scenery in the aircraft's way.
 Ref<SceneObject> block(engine::World& world, const std::string& tag, const Vec3& at) {
     Ref<SceneObject> made = world.createObject(tag);

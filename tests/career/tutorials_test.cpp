@@ -108,5 +108,29 @@ TEST_F(CareerTutorials, TheFirstLessonShowsThePitchButtonsAsTheAircraftClimbs) {
     expectNoErrors();
 }
 
+TEST_F(CareerTutorials, TheSwipeHintSlidesUpAgainAndAgainWhileItShows) {
+    Ref<SceneObject> hint = world.createObject("Hint");
+    hint->hide();
+    Ref<engine::ui::RectBox> box = hint->addComponent<engine::ui::RectBox>();
+    Ref<SwipeHint> swipe = hint->addComponent<SwipeHint>();
+    swipe->from = {-100.0f, -150.0f};
+    swipe->to = {-100.0f, 150.0f};
+    swipe->seconds = 1.0f;
+    hint->show();
+    EXPECT_EQ(box->anchoredPosition, swipe->from);
+    runSeconds(0.5f);
+    EXPECT_NEAR(box->anchoredPosition.y, 0.0f, 20.0f) << "half way up";
+    runSeconds(0.45f);
+    EXPECT_GT(box->anchoredPosition.y, 140.0f) << "near the top";
+    runSeconds(0.1f);
+    EXPECT_LT(box->anchoredPosition.y, -140.0f) << "back at the bottom";
+    hint->hide();
+    runSeconds(0.5f);
+    hint->show();
+    EXPECT_EQ(box->anchoredPosition, swipe->from) << "each showing starts at the bottom";
+    EXPECT_EQ(box->anchoredPosition.x, -100.0f);
+    expectNoErrors();
+}
+
 }  // namespace
 }  // namespace contrail::testing

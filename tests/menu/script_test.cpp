@@ -21,6 +21,16 @@ constexpr const char* kToTheLevelList =
     "tap Canvas/Main/Play\n"
     "tap Canvas/Mode/Career\n"
     "wait 1.2\n";
+// A new player's first lesson opens with the step tutorial over the briefing: a tap a step.
+constexpr const char* kThroughTheTutorial =
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n"
+    "tap Canvas/Tutorial\n";
 constexpr const char* kPrintLevelLocks =
     "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Lock\n"
     "print-visible Canvas/LevelList/Viewport/Row/Levels/Level2/Current\n"
@@ -105,7 +115,8 @@ TEST(MenuScript, CareerLevelOneFromTheLoadingScreenHomeAndAfterARestart) {
                              "tap Canvas/LevelList/Viewport/Row/Levels/Level1\n"
                              "tap Canvas/Hangar/Stats/Select\n"
                              "wait-text Canvas/Briefing/Fly/Label \"FLY\" 20\n"
-                             "wait 1\n"
+                             "wait 1\n" +
+                             kThroughTheTutorial +
                              "tap Canvas/Briefing/Fly\n"
                              "wait 0.5\n"
                              "drag Canvas/HUD/Throttle 0 300\n"

@@ -11,6 +11,7 @@
 
 #include "levels/level_table.h"
 #include "tools/gameplay/scene_parts.h"
+#include "tools/gameplay/tutorial_part.h"
 
 namespace contrail::gameplay {
 
@@ -683,10 +684,18 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                Json::array(
                    {rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(280, -96), vec2(160, 160)),
                     component("Minimap", {{"range", 4000}, {"backgroundColor", "#0e3358b0"}})})));
+    auto tutorial = tutorialPanel(hud, manager);
+    if (!tutorial) {
+        return engine::Error{tutorial.error()};
+    }
+    if (auto bound = lessonHud(hud); !bound) {
+        return engine::Error{bound.error()};
+    }
     Json parts = Json::array({std::move(hud), pilotPart(testCanvas)});
     for (Json& p : panelsPart(manager, "CAREER COMPLETE",
                               "You have flown every mission. Well done, Captain!")) {
-        parts.push_back(std::move(p));
+        // The career's tutorial panel, in the place of the empty one both scenes share.
+        parts.push_back(p["name"] == "Tutorial" ? tutorial.value() : std::move(p));
     }
     objects.push_back(canvasPart(testCanvas, parts));
 
@@ -695,6 +704,9 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
     Json levelsRoot = object("Levels");
     for (int level = 1; level <= levels::kLevelCount; ++level) {
         Json container = levelPart(level);
+        if (level == 1) {
+            container["children"].push_back(lessonObject());
+        }
         const levels::CareerSwitch handOver =
             levels::level(MissionRole::Career, level).careerSwitch;
         if (levels::level(MissionRole::Career, level).plane == kSeaplaneIndex) {

@@ -112,6 +112,23 @@ Color darker(const Color& c, float amount) {
     return {c.x * (1.0f - amount), c.y * (1.0f - amount), c.z * (1.0f - amount), c.w};
 }
 
+// Below this (radians) a picture counts as upright.
+constexpr float kNoTurn = 1e-4f;
+
+// How far the object is turned about the screen's normal, radians counter-clockwise: where its
+// world rotation takes the right axis.
+float turnOf(const SceneObject& object) {
+    const Vec3 right = object.placement().rotation() * Vec3(1.0f, 0.0f, 0.0f);
+    return std::atan2(right.y, right.x);
+}
+
+// The point of `rect` a turn keeps in place: the rectangle's pivot, its centre without one.
+Vec2 pivotOf(const SceneObject& object, const ui::Rect& rect) {
+    const auto box = object.component<ui::RectBox>();
+    const Vec2 pivot = box ? box->pivot : Vec2(0.5f);
+    return {rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -178,6 +195,31 @@ struct InterfaceRenderer::State {
         vertex(x0, y1, u0, v1, top);
     }
     GLuint atlas() const { return atlasTexture.id(); }
+
+    /// A quad over `rect` turned by `turn` radians (counter-clockwise) about `pivot`, with the
+    /// texture corners (u0, v0) at its bottom-left and (u1, v1) at its top-right.
+    void turnedQuad(GLuint texture, const ui::Rect& rect, Vec2 pivot, float turn, Vec4 uv,
+                    const Color& color) {
+        if (rect.width <= 0.0f || rect.height <= 0.0f || color.w <= 0.0f) {
+            return;
+        }
+        use(texture);
+        const float c = std::cos(turn);
+        const float s = std::sin(turn);
+        auto corner = [&](float x, float y, float u, float v) {
+            const float dx = x - pivot.x;
+            const float dy = y - pivot.y;
+            vertex(pivot.x + c * dx - s * dy, pivot.y + s * dx + c * dy, u, v, color);
+        };
+        const float x1 = rect.x + rect.width;
+        const float y1 = rect.y + rect.height;
+        corner(rect.x, rect.y, uv.x, uv.y);
+        corner(x1, rect.y, uv.z, uv.y);
+        corner(x1, y1, uv.z, uv.w);
+        corner(rect.x, rect.y, uv.x, uv.y);
+        corner(x1, y1, uv.z, uv.w);
+        corner(rect.x, y1, uv.x, uv.w);
+    }
 
     void whiteQuad(float x0, float y0, float x1, float y1, const Color& bottom, const Color& top) {
         const Vec4 uv = font->shapeUv(AtlasShape::White);
@@ -417,8 +459,8 @@ struct InterfaceRenderer::State {
                std::find(pressed->begin(), pressed->end(), &object) != pressed->end();
     }
 
-    void drawImage(const ui::Image& image, const ui::Rect& rect, float unit,
-                   const Color& stateTint) {
+    void drawImage(const ui::Image& image, const ui::Rect& rect, float unit, const Color& stateTint,
+                   float turn, Vec2 pivot) {
         const Color color = times(image.color, stateTint);
         if (color.w <= 0.0f) {
             return;
@@ -446,6 +488,20 @@ struct InterfaceRenderer::State {
                 const float u = (uv.x + uv.z) * 0.5f;
                 const float v = (uv.y + uv.w) * 0.5f;
                 radialFill(atlas(), rect, amount, image.fillOrigin, {u, v, u, v}, color);
+            }
+            return;
+        }
+        // A turned picture (a pointer, a dial's needle) is drawn whole: a sprite from the library
+        // or a plain rectangle; built-in rounded shapes and partial fills stay upright.
+        if (std::abs(turn) > kNoTurn && amount >= 1.0f && (library || builtIn == BuiltIn::None)) {
+            if (library) {
+                turnedQuad(textures.get(image.sprite), rect, pivot, turn, {0.0f, 0.0f, 1.0f, 1.0f},
+                           color);
+            } else {
+                const Vec4 uv = font->shapeUv(AtlasShape::White);
+                const float u = (uv.x + uv.z) * 0.5f;
+                const float v = (uv.y + uv.w) * 0.5f;
+                turnedQuad(atlas(), rect, pivot, turn, {u, v, u, v}, color);
             }
             return;
         }
@@ -606,7 +662,7 @@ struct InterfaceRenderer::State {
             } else if ((toggle && !toggle->interactable) || (slider && !slider->interactable)) {
                 stateTint = kDisabledTint;
             }
-            drawImage(*image, rect, unit, stateTint);
+            drawImage(*image, rect, unit, stateTint, turnOf(object), pivotOf(object, rect));
         }
         if (slider) {
             drawSlider(*slider, rect, held);

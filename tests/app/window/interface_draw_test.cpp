@@ -1,6 +1,6 @@
 // The interface drawer seen through the pixels it leaves: texts land legibly where their
-// alignment puts them, fill images cover the fraction they are filled to, and masks cut
-// children at their rectangle.
+// alignment puts them, fill images cover the fraction they are filled to, masks cut children at
+// their rectangle, and a turned image turns about its pivot.
 #include <string>
 #include <vector>
 
@@ -188,6 +188,40 @@ TEST_F(InterfaceDraw, AMaskCutsItsChildrenAtItsRectangleAndTheNextObjectIsNotCut
     mask->setEnabled(false);
     draw();
     EXPECT_EQ(brightPixels(dialRect).outside, 90 * 6 + 20 * 20);
+    device().setScreenSize({1280, 720});
+}
+
+TEST_F(InterfaceDraw, ATurnedImageTurnsCounterClockwiseAboutItsPivot) {
+    device().setScreenSize(window->drawableSize());
+    ui::registerComponents();
+    World world;
+    Ref<SceneObject> canvas = world.createObject("Canvas");
+    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    // A pointer 80 long and 10 wide whose pivot is its left end, at the screen's centre.
+    Ref<SceneObject> pointer = world.createObject("Pointer", canvas.get());
+    Ref<ui::RectBox> box = pointer->addComponent<ui::RectBox>();
+    box->sizeDelta = {80.0f, 10.0f};
+    box->pivot = {0.0f, 0.5f};
+    pointer->addComponent<ui::Image>();
+    const Vec2 centre = Vec2(window->drawableSize()) * 0.5f;
+    const ui::Rect above{centre.x - 5.0f, centre.y, 10.0f, 80.0f};
+    const ui::Rect right{centre.x, centre.y - 5.0f, 80.0f, 10.0f};
+    const auto draw = [&] {
+        window->beginFrame();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawer->drawWorld(world, window->drawableSize());
+        frame = window->readPixels();
+    };
+
+    draw();
+    EXPECT_EQ(brightPixels(right).inside, 80 * 10);
+    EXPECT_EQ(brightPixels(above).inside, 5 * 5) << "only the corner they share";
+
+    pointer->placement().setLocalEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+    draw();
+    EXPECT_NEAR(brightPixels(above).inside, 80 * 10, 20);
+    EXPECT_NEAR(brightPixels(above).outside, 0, 20) << "nothing below the pivot or beside it";
     device().setScreenSize({1280, 720});
 }
 
