@@ -363,15 +363,16 @@ Json hudPart(const Json& testCanvas, const Json& manager) {
         Json::array(
             {object("Pitch", Json::array({box(0.5f, 0.5f, 0, 0, 90, 6), image("#ffffff", "")})),
              object("Roll", Json::array({box(0.5f, 0.5f, 0, 0, 110, 3), image("#ffd860", "")}))})));
-    // Engine, gear and double-speed buttons beside the throttle.
-    Json engine =
-        button("EngineStartBtn", box(1, 0, -200, 330, 150, 64), "", call(manager, "Engine"));
+    // Engine, gear and double-speed buttons beside the throttle, clear of its track.
+    constexpr float kBesideThrottle = -262.0f;
+    Json engine = button("EngineStartBtn", box(1, 0, kBesideThrottle, 330, 150, 64), "",
+                         call(manager, "Engine"));
     engine["children"] = Json::array({inactive(textObject("Off", fill(), "ENGINE", 26, "#ffdddd")),
                                       inactive(textObject("On", fill(), "ENGINE ON", 22))});
     children.push_back(std::move(engine));
-    children.push_back(button("Gear", box(1, 0, -200, 250, 150, 64), "GEAR",
+    children.push_back(button("Gear", box(1, 0, kBesideThrottle, 250, 150, 64), "GEAR",
                               call(manager, "GearsBtn"), "#3a7bd5e8"));
-    Json speed = inactive(button("speedbtn", box(1, 0, -200, 170, 150, 64), "",
+    Json speed = inactive(button("speedbtn", box(1, 0, kBesideThrottle, 170, 150, 64), "",
                                  call(manager, "DoubleSpeed"), "#3a7bd5e8"));
     speed["children"] = Json::array(
         {textObject("Normal", fill(), "2X", 28),
