@@ -14,9 +14,10 @@ namespace {
 
 constexpr float kDegrees = kPi / 180.0f;
 
-// A jet at approach speed holding the pilot's bank turns through about 2.3 degrees a second,
-// so its turns are this wide; rings on a turn stand on its arc, ten or so degrees apart, so the
-// straight line from one to the next never leaves the arc by more than a few units.
+// A jet holding a turn's bank turns through about 2.3 degrees a second, which at approach speed
+// (80) is a radius of 2000; the courses' turns are a little wider. Rings on a turn stand on its
+// arc, ten or so degrees apart, so the straight line from one to the next never leaves the arc
+// by more than a few units.
 constexpr float kTurnRadius = 2200.0f;
 
 // Both flights end on the same final: straight in from this far south of the touchdown, on the
@@ -29,8 +30,8 @@ constexpr Spot kFinalRings[2] = {{0, 113, kNorthTouchdown.z - 1850},
 // Level 25 flies down the avenue this high: under the roofs of the towers along it (56 and 84
 // high), a ring's radius and a margin over the street.
 constexpr float kAvenueHeight = 40.0f;
-// The towers' walls stand this far either side of the avenue's middle: the ring's rim (30 from
-// its centre) keeps 25 from them, and a jet's wings (5.4) twice that.
+// The towers' walls stand this far either side of the avenue's middle: 25 beyond a ring's rim
+// (30 from its centre), and 50 beyond the wingtips of a jet flying through the ring's middle.
 constexpr float kAvenueHalfWidth = 55.0f;
 
 // What no building may come nearer than to a flight's path between its rings: sideways, from
@@ -106,7 +107,7 @@ CityFlight highFlight() {
         .onFinal();
 }
 
-// Level 25: lower, from the south down the eastern district's avenue, which curves 20 degrees
+// Level 25: lower, from the south down the eastern district's avenue, which curves 16 degrees
 // to the left between towers taller than the flight; out of it, climbing, and a longer turn to
 // the right onto the final.
 CityFlight lowFlight() {
