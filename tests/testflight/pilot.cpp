@@ -461,13 +461,19 @@ void Pilot::flyToRing(double now) {
     const float aim = std::clamp(
         0.55f + (plan_.cruiseSpeed - speed) * 0.025f - acceleration_ * 0.08f, 0.05f, 1.0f);
     setThrottle(std::clamp(0.5f + (aim - plane().Throttle()) * 2.0f, 0.2f, 1.0f));
-    flyAttitude(std::clamp(slope + (wantedHeight - at.y) * 0.25f, -12.0f, 14.0f), wantedBank);
+    // The thumb shares its time between the roll and pitch buttons, and the released pitch
+    // buttons let the nose rise: a trim that grows with a lasting height error takes that out.
+    heightTrim_ = std::clamp(heightTrim_ + (wantedHeight - at.y) * runner_.def().frameDelta * 0.05f,
+                             -6.0f, 6.0f);
+    flyAttitude(std::clamp(slope + (wantedHeight - at.y) * 0.25f + heightTrim_, -12.0f, 14.0f),
+                wantedBank);
 }
 
 void Pilot::flyRings(const std::vector<engine::Ref<engine::SceneObject>>& rings, double gameSeconds,
                      const std::function<bool()>& done) {
     rings_ = rings;
     ring_ = 0;
+    heightTrim_ = 0.0f;
     line_ = {aircraft_->placement().position()};
     for (const auto& ring : rings_) {
         line_.push_back(ring->placement().position());

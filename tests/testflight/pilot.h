@@ -186,6 +186,7 @@ class Pilot {
     std::vector<engine::Ref<engine::SceneObject>> rings_;
     std::size_t ring_ = 0;
     std::vector<Vec3> line_;
+    float heightTrim_ = 0.0f;  // degrees of pitch
 };
 
 }  // namespace testflight
