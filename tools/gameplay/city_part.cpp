@@ -215,10 +215,26 @@ CityFlight cityFlight(int level) {
 Json cityPart() {
     const CityFlight high = cityFlight(16);
     const CityFlight low = cityFlight(25);
-    std::vector<art::CityItem> items = avenueTowers(low);
+    const std::vector<Spot> paths[] = {pathOf(high), pathOf(low)};
+    auto clearOfThePaths = [&](const art::CityItem& item) {
+        for (const auto& path : paths) {
+            const Nearest n = nearestOnPath(path, item.position.x, item.position.z);
+            if (n.distance <= footprintRadius(item) + kSideClearance &&
+                item.size.y >= n.height - kRoofClearance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<art::CityItem> items;
+    for (const art::CityItem& tower : avenueTowers(low)) {
+        if (clearOfThePaths(tower)) {
+            items.push_back(tower);
+        }
+    }
     // The districts' blocks of lots: the western one along the high flight's three rings over
-    // it, two either side of the avenue and one between the districts. Where blocks overlap,
-    // the lot laid first keeps its building.
+    // it, two either side of the avenue and one between the districts. Where lots overlap, the
+    // one laid first keeps its building.
     const Spot& over = high.rings[2];
     const Spot& middle = low.rings[2];
     const std::vector<art::CityItem> blocks[] = {
@@ -229,22 +245,13 @@ Json cityPart() {
         art::cityBlock({middle.x + 190.0f, 0.0f, middle.z + 60.0f}, 3, 6, 26),
         art::cityBlock({(over.x + middle.x) * 0.5f, 0.0f, (over.z + middle.z) * 0.5f}, 4, 4, 27),
     };
-    const std::vector<Spot> paths[] = {pathOf(high), pathOf(low)};
     for (const auto& block : blocks) {
         for (const art::CityItem& item : block) {
-            const float radius = footprintRadius(item);
-            bool clear = true;
-            for (const auto& path : paths) {
-                const Nearest n = nearestOnPath(path, item.position.x, item.position.z);
-                clear = clear && (n.distance > radius + kSideClearance ||
-                                  item.size.y < n.height - kRoofClearance);
-            }
-            for (const art::CityItem& placed : items) {
-                clear = clear && std::hypot(placed.position.x - item.position.x,
-                                            placed.position.z - item.position.z) >
-                                     radius + footprintRadius(placed) + 4.0f;
-            }
-            if (clear) {
+            const bool free = std::none_of(items.begin(), items.end(), [&](const art::CityItem& b) {
+                return std::hypot(b.position.x - item.position.x, b.position.z - item.position.z) <=
+                       footprintRadius(item) + footprintRadius(b) + 4.0f;
+            });
+            if (free && clearOfThePaths(item)) {
                 items.push_back(item);
             }
         }
