@@ -97,7 +97,14 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     }
     EXPECT_TRUE(manager->EngineTemp);
 
-    Pilot pilot(runner, manager->activeplane, planFor(row.plane), "Canvas/HUD");
+    FlightPlan plan = planFor(row.plane);
+    if (number == 16 || number == 25) {
+        // Low and slow enough over the city to turn on its rings' arcs.
+        plan.cruiseHeight = 120;
+        plan.cruiseSpeed = 70;
+        plan.approachSpeed = 66;
+    }
+    Pilot pilot(runner, manager->activeplane, plan, "Canvas/HUD");
     const double flightStart = engine::time().now();
     const auto completed = [&] { return manager->completepanel->activeInHierarchy(); };
     if (row.careerSwitch != levels::CareerSwitch::None) {
@@ -141,6 +148,27 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
         });
         EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
         EXPECT_TRUE(sprayed);
+    } else if (number == 16 || number == 25) {
+        // The difficult courses: over and between the city's towers, ring by ring, and on to a
+        // landing northwards. The landing goes against the way the destination faces, and its
+        // marker stands over the touchdown.
+        engine::Ref<engine::SceneObject> level =
+            manager->levels->child(static_cast<std::size_t>(number - 1));
+        std::vector<engine::Ref<engine::SceneObject>> rings;
+        for (const auto& child : level->children()) {
+            if (child->name().starts_with("Ring")) {
+                rings.push_back(child);
+            }
+        }
+        engine::Ref<engine::SceneObject> destination = level->findChild("Destination");
+        ASSERT_TRUE(destination);
+        const engine::Vec3 marker = destination->findChild("Marker")->placement().position();
+        const engine::Vec3 landing = -destination->placement().forward();
+        const float runway = runner.world().findByName("LandingRunways")->placement().position().y;
+        pilot.landOn({marker.x, runway, marker.z}, std::atan2(landing.x, landing.z) * 57.29578f);
+        ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
+        pilot.flyRings(rings, 400.0, completed);
+        EXPECT_TRUE(runner.runUntil(completed, 10.0)) << pilot.log().summary();
     } else if (row.start == levels::StartKind::EngineRunning) {
         // The slider shows full throttle; a nudge, as a player gives it, sets the engine going.
         ASSERT_TRUE(player.tap("Canvas/HUD/Throttle").ok());
@@ -156,11 +184,13 @@ TEST_P(CareerFlight, FromTheBriefingToTheCompletePanel) {
     if ((row.start == levels::StartKind::EngineOff &&
          row.careerSwitch == levels::CareerSwitch::None &&
          row.careerArrival != levels::CareerArrival::LessonCamera) ||
-        row.plane == 4) {
+        row.plane == 4 || number == 16 || number == 25) {
         // The rings lead the way from the take-off to the destination: every one is on it.
         for (const auto& ring :
              manager->levels->child(static_cast<std::size_t>(number - 1))->children()) {
-            EXPECT_TRUE(!ring->name().starts_with("Ring") || !ring->activeSelf()) << ring->name();
+            EXPECT_TRUE(!ring->name().starts_with("Ring") || !ring->activeSelf())
+                << ring->name() << "\n"
+                << pilot.log().summary();
         }
     }
     if (number > 2) {

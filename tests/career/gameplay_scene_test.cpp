@@ -8,12 +8,14 @@
 #include "app/app.h"
 #include "app/harness.h"
 #include "app/runner.h"
+#include "art/scenery.h"
 #include "career/gamemanager.h"
 #include "career/triggers.h"
 #include "career/tutorials.h"
 #include "flight/aeroplane_controller.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/temp_dir.h"
 #include "platform/ui/minimap.h"
@@ -290,6 +292,46 @@ TEST_F(GameplayRun, NextLoadsTheFollowingLevelBehindTheLoadingBar) {
     EXPECT_EQ(RunValues::carno, 4) << "the seaplane of level 8";
     EXPECT_EQ(Gamemanager::Instance()->leveltext->text, "LEVEL : 8");
     expectNoErrorLogged();
+}
+
+// The difficult courses lead over and between the city's towers: a ring's rim (and the jet
+// flying through its middle) keeps clear of every wall and roof of every building box, and the
+// course does pass the city, with buildings close beside or under several of its rings.
+TEST_F(GameplayRun, TheCityCoursesRingsClearEveryBuilding) {
+    engine::app::Runner runner;
+    for (int level : {16, 25}) {
+        SCOPED_TRACE(level);
+        RunValues::levelno = level;
+        ASSERT_TRUE(runner.loadScene("Gameplay").ok());
+        runner.runFrames(1);
+        engine::Ref<Gamemanager> manager = Gamemanager::Instance();
+        ASSERT_TRUE(manager);
+        const auto buildings = runner.world().findAllByTag("Building");
+        ASSERT_GT(buildings.size(), 50u);
+        int nearTheCity = 0;
+        for (const auto& ring :
+             manager->levels->child(static_cast<std::size_t>(level - 1))->children()) {
+            if (!ring->name().starts_with("Ring")) {
+                continue;
+            }
+            SCOPED_TRACE(ring->name());
+            const engine::Vec3 centre = ring->placement().position();
+            const float rim = art::kRingRadius * ring->placement().lossyScale().x;
+            float nearest = 1e9f;
+            for (const auto& building : buildings) {
+                auto box = building->component<engine::physics::BoxCollider>();
+                ASSERT_TRUE(box) << building->name();
+                const engine::Vec3 local =
+                    building->placement().inverseTransformPoint(centre) - box->center;
+                const float outside =
+                    glm::length(glm::max(glm::abs(local) - box->size * 0.5f, engine::Vec3(0.0f)));
+                nearest = std::min(nearest, outside);
+            }
+            EXPECT_GE(nearest, rim + 5.0f);
+            nearTheCity += nearest < 80.0f ? 1 : 0;
+        }
+        EXPECT_GE(nearTheCity, 3);
+    }
 }
 
 TEST_F(GameplayRun, TheCommandLineStartsALevelOrRefusesABadOne) {

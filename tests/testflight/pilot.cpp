@@ -69,10 +69,14 @@ Pilot::Pilot(engine::app::Runner& runner, engine::Ref<engine::SceneObject> aircr
 }
 
 void Pilot::landOn(const engine::SceneObject& lane) {
-    onLane_ = true;
-    laneOrigin_ = lane.placement().position();
     const Vec3 along = lane.placement().forward();
-    laneTurn_ = 180.0f - std::atan2(along.x, along.z) * kDegrees;
+    landOn(lane.placement().position(), std::atan2(along.x, along.z) * kDegrees);
+}
+
+void Pilot::landOn(const Vec3& touchdown, float headingDegrees) {
+    onLane_ = true;
+    laneOrigin_ = touchdown;
+    laneTurn_ = 180.0f - headingDegrees;
     surface_ = laneOrigin_.y;
     restHeight_ = startHeight_ - surface_;
     takeOffHeading_ = frameHeading();
@@ -407,8 +411,81 @@ void Pilot::step() {
         case Phase::Done:
             wanted_ = Button::None;
             break;
+        case Phase::Rings:
+            flyToRing(now);
+            break;
     }
     thumbs();
+}
+
+void Pilot::flyToRing(double now) {
+    const Vec3 at = aircraft_->placement().position();
+    // The line from ring to ring on the ground, and where the aircraft stands abeam on it.
+    auto flat = [](const Vec3& v) { return engine::Vec2{v.x, v.z}; };
+    const Vec3& from = line_[ring_];
+    const Vec3& to = line_[ring_ + 1];
+    const float length = std::max(glm::distance(flat(from), flat(to)), 1.0f);
+    const engine::Vec2 u = (flat(to) - flat(from)) / length;
+    const float along = glm::dot(flat(at) - flat(from), u);
+    const bool passed = !rings_[ring_]->activeSelf();
+    if (passed || along > length) {
+        note(fmt::format("{} {}", passed ? "through" : "past", rings_[ring_]->name()));
+        if (++ring_ == rings_.size()) {
+            linedUp_ = false;
+            phase_ = Phase::Approach;
+            phaseStart_ = now;
+            note("on the approach");
+        }
+        return;
+    }
+    // Steer for a point a few seconds ahead on the line, round its bends onto the next one:
+    // the aircraft meets each ring near its middle and rolls out on the line beyond.
+    float ahead = std::max(along, 0.0f) + std::max(forwardSpeed() * 5.0f, 200.0f);
+    std::size_t k = ring_;
+    float segment = length;
+    while (ahead > segment && k + 2 < line_.size()) {
+        ahead -= segment;
+        ++k;
+        segment = std::max(glm::distance(flat(line_[k]), flat(line_[k + 1])), 1.0f);
+    }
+    const engine::Vec2 carrot =
+        flat(line_[k]) + (flat(line_[k + 1]) - flat(line_[k])) / segment * ahead;
+    const float bearing = std::atan2(carrot.x - at.x, carrot.y - at.z) * kDegrees;
+    const float wantedBank =
+        std::clamp(wrap180(bearing - heading()) * 3.5f, -plan_.turnBank, plan_.turnBank);
+    // Down or up the line's slope, towards its height abeam.
+    const float progress = std::clamp(along / length, 0.0f, 1.0f);
+    const float wantedHeight = from.y + (to.y - from.y) * progress;
+    const float slope = std::atan2(to.y - from.y, length) * kDegrees;
+    const float speed = forwardSpeed();
+    const float aim = std::clamp(
+        0.55f + (plan_.cruiseSpeed - speed) * 0.025f - acceleration_ * 0.08f, 0.05f, 1.0f);
+    setThrottle(std::clamp(0.5f + (aim - plane().Throttle()) * 2.0f, 0.2f, 1.0f));
+    // The thumb shares its time between the roll and pitch buttons, and the released pitch
+    // buttons let the nose rise: a trim that grows with a lasting height error takes that out.
+    heightTrim_ = std::clamp(heightTrim_ + (wantedHeight - at.y) * runner_.def().frameDelta * 0.05f,
+                             -6.0f, 6.0f);
+    flyAttitude(std::clamp(slope + (wantedHeight - at.y) * 0.25f + heightTrim_, -12.0f, 14.0f),
+                wantedBank);
+}
+
+void Pilot::flyRings(const std::vector<engine::Ref<engine::SceneObject>>& rings, double gameSeconds,
+                     const std::function<bool()>& done) {
+    rings_ = rings;
+    ring_ = 0;
+    heightTrim_ = 0.0f;
+    line_ = {aircraft_->placement().position()};
+    for (const auto& ring : rings_) {
+        line_.push_back(ring->placement().position());
+    }
+    log_.turnedBack = true;
+    if (rings_.empty()) {
+        flyApproach(gameSeconds, done);
+        return;
+    }
+    phase_ = Phase::Rings;
+    phaseStart_ = engine::time().now();
+    flyCircuit(gameSeconds, done);
 }
 
 void Pilot::flyApproach(double gameSeconds, const std::function<bool()>& done) {

@@ -82,6 +82,16 @@ class Pilot {
     /// the lane as they count from the runway (the touchdown `touchdownOffset` short of its
     /// middle), and heights from the water.
     void landOn(const engine::SceneObject& lane);
+    /// The same for any strip: the wheels meet it at `touchdown` (on its surface), landing
+    /// along `headingDegrees` (0 along +z, 90 along +x).
+    void landOn(const Vec3& touchdown, float headingDegrees);
+
+    /// From the air through `rings` in turn, each at its own height, at the plan's cruise speed,
+    /// along the straight lines from one ring to the next; after the last, the approach, landing
+    /// and roll-out of the circuit. Returns when the aircraft has stopped, `done` (may be empty)
+    /// holds or `gameSeconds` have passed.
+    void flyRings(const std::vector<engine::Ref<engine::SceneObject>>& rings, double gameSeconds,
+                  const std::function<bool()>& done = {});
 
     /// From the water: full throttle, lift off and climb to `height` (world y); `eachFrame`
     /// (may be empty) runs after every frame, for watching the aircraft on the way.
@@ -117,7 +127,7 @@ class Pilot {
     contrail::LandingGear& gear() const;
 
   private:
-    enum class Phase { TakeOff, Climb, Turn, Approach, Flare, RollOut, Done };
+    enum class Phase { TakeOff, Climb, Turn, Approach, Flare, RollOut, Done, Rings };
     enum class Button { None, Pull, Push, Left, Right };
 
     void step();
@@ -125,6 +135,7 @@ class Pilot {
     void setThrottle(float sliderValue);
     void thumbs();
     void watchGear();
+    void flyToRing(double now);
     float heading() const;  // degrees 0..360, 0 along +z
     // Position, velocity and heading as seen from the runway: from a lane they are turned and
     // moved so that the lane lies where the runway does, landing southwards. A direction (a
@@ -170,6 +181,12 @@ class Pilot {
     float lastSpeed_ = 0.0f;
     float acceleration_ = 0.0f;
     bool linedUp_ = false;
+    // The rings being flown and the next one's index; the line through them, from where the
+    // aircraft began them.
+    std::vector<engine::Ref<engine::SceneObject>> rings_;
+    std::size_t ring_ = 0;
+    std::vector<Vec3> line_;
+    float heightTrim_ = 0.0f;  // degrees of pitch
 };
 
 }  // namespace testflight

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/level_table.h"
+#include "tools/gameplay/city_part.h"
 #include "tools/gameplay/scene_parts.h"
 #include "tools/gameplay/tutorial_part.h"
 
@@ -87,6 +88,18 @@ Course approachCourse(int level) {
             {{0, 200, 5500}, kFinalRings[0], kFinalRings[1]},
             kLandingCentre,
             kLandingSize};
+}
+
+// The difficult courses (levels 16 and 25): an air start south of the city, the rings over and
+// between its towers, and a landing northwards on the runway, touching down in its south part.
+// The destination box covers the roll-out from 300 short of the touchdown, where the strip
+// named "LandingRunways" begins, and its marker stands over the touchdown.
+Course cityCourse(int level) {
+    const CityFlight flight = cityFlight(level);
+    return {flight.start, flight.startHeading,
+            flight.rings, {kNorthTouchdown.x, kLandingCentre.y, kNorthTouchdown.z + 350.0f},
+            kLandingSize, false,
+            180.0f};
 }
 
 // The escort (levels 6 and 18): take-off and a climb straight out to the first ring behind the
@@ -200,6 +213,9 @@ Course courseOf(int level) {
     }
     if (level == 9) {
         return carrierCourse();
+    }
+    if (level == 16 || level == 25) {
+        return cityCourse(level);
     }
     if (row.plane == 4) {
         return seaplaneCourse(level);
@@ -730,6 +746,7 @@ engine::Result<std::string> sceneText(const std::filesystem::path& assetsDir) {
                                                          {"startColor", "#ffe070"}})})));
     objects.push_back(carrierPart());
     objects.push_back(hospitalPart());
+    objects.push_back(cityPart());
     objects.push_back(northFieldPart());
     objects.push_back(harbourPart("NorthHarbour", seaLaneOf(8), false));
     objects.push_back(harbourPart("EastHarbour", seaLaneOf(17), true));
