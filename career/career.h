@@ -4,8 +4,8 @@
 
 namespace contrail {
 
-/// Registers Gamemanager, CheckPoint, Triggers, CollisionCheck, AmbulanceTrigger,
-/// PraisePopup, Tutorial, TutorialManager and Level1Tutorial. Calling again is
+/// Registers Gamemanager, CheckPoint, Triggers, CollisionCheck (shared with the fighting mode),
+/// AmbulanceTrigger, PraisePopup, Tutorial, TutorialManager and Level1Tutorial. Calling again is
 /// harmless.
 void registerCareerComponents();
 

@@ -217,10 +217,7 @@ void Gamemanager::onFirstFrame() {
             showChild(EngineStartBtn, 0, true);
         }
 
-        engine::Ref<CollisionCheck> detector = crashDetector();
-        (row.careerCutScene == levels::CareerCutScene::First ? detector->cutScene
-                                                             : detector->cutScene_2)
-            ->show();
+        showIntroSequence(row.careerCutScene != levels::CareerCutScene::First);
         mainCamera->hide();
 
         if (number == 1) {
@@ -233,24 +230,13 @@ void Gamemanager::onFirstFrame() {
     engine::sendEvent("level_start", {{careerKey("career_v"), number}});
 }
 
-engine::Ref<CollisionCheck> Gamemanager::crashDetector() const {
-    engine::Ref<CollisionCheck> detector =
-        activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
-    if (!detector) {
-        throw engine::MissingReference(fmt::format("a CollisionCheck in {}", activeplane->path()));
-    }
-    return detector;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The flight
 // ---------------------------------------------------------------------------------------------
 
 void Gamemanager::userCall() {
     openFlight();
-    engine::Ref<CollisionCheck> detector = crashDetector();
-    detector->cutScene->hide();
-    detector->cutScene_2->hide();
+    hideIntroSequences();
 
     switch (level().careerTimedEvent) {
         case levels::CareerTimedEvent::EngineFire:

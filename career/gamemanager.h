@@ -102,7 +102,6 @@ class Gamemanager : public MissionFlow {
     void onFrameTick() override;
 
   private:
-    engine::Ref<CollisionCheck> crashDetector() const;
     void cutSceneSwitch();
 };
 

@@ -9,6 +9,7 @@
 #include "fighting/missiles.h"
 #include "fighting/screen_marker.h"
 #include "flight/flight.h"
+#include "mission/collision_check.h"
 
 namespace contrail {
 
@@ -16,6 +17,7 @@ void registerFightingComponents() {
     registerFlightComponents();
     auto& registry = engine::componentRegistry();
     registry.add<FightingManager>("FightingManager");
+    registry.add<CollisionCheck>("CollisionCheck");
     registry.add<carFire>("carFire");
     registry.add<MyMissile>("MyMissile");
     registry.add<Gun>("Gun");

@@ -212,11 +212,17 @@ void FightingManager::onFirstFrame() {
         }
         EngineTemp = false;
         Engine();
+        if (hasCrashDetector()) {
+            showIntroSequence(/*second=*/true);
+        }
     } else if (row.number != 0) {
         if (EngineStartBtn && EngineStartBtn->child(0)) {
             EngineStartBtn->child(0)->show();
         }
         placePlane();
+        if (hasCrashDetector()) {
+            showIntroSequence(/*second=*/false);
+        }
     }
 
     if (record) {
@@ -270,6 +276,9 @@ void FightingManager::holsterGuns() {
 
 void FightingManager::userCall() {
     openFlight();
+    if (hasCrashDetector()) {
+        hideIntroSequences();
+    }
     callLater("waitingcall", 2.0f, [this] { waitingcall(); });
 }
 

@@ -11,6 +11,7 @@
 #include "flight/aeroplane_audio.h"
 #include "flight/aeroplane_controller.h"
 #include "levels/level_table.h"
+#include "mission/collision_check.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -68,6 +69,41 @@ void MissionFlow::freezeAircraft(bool frozen) {
     }
     if (auto body = activeplane->component<engine::physics::Rigidbody>()) {
         body->isKinematic = frozen;
+    }
+}
+
+engine::Ref<CollisionCheck> MissionFlow::crashDetector() const {
+    engine::Ref<CollisionCheck> detector =
+        activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
+    if (!detector) {
+        throw engine::MissingReference(fmt::format("a CollisionCheck in {}", activeplane->path()));
+    }
+    return detector;
+}
+
+bool MissionFlow::hasCrashDetector() const {
+    return activeplane &&
+           activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
+}
+
+void MissionFlow::showIntroSequence(bool second) {
+    engine::Ref<CollisionCheck> detector = crashDetector();
+    const engine::Ref<engine::SceneObject>& sequence =
+        second ? detector->cutScene_2 : detector->cutScene;
+    if (!sequence) {
+        throw engine::MissingReference(fmt::format(
+            "the {} intro sequence of {}", second ? "second" : "first", detector->object().path()));
+    }
+    sequence->show();
+}
+
+void MissionFlow::hideIntroSequences() {
+    engine::Ref<CollisionCheck> detector = crashDetector();
+    for (const engine::Ref<engine::SceneObject>& sequence :
+         {detector->cutScene, detector->cutScene_2}) {
+        if (sequence) {
+            sequence->hide();
+        }
     }
 }
 

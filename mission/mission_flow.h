@@ -28,6 +28,7 @@ class Text;
 namespace contrail {
 
 class AeroplaneController;
+class CollisionCheck;
 class buttonscontroller;
 
 /// Base of the two mission managers. It registers nothing itself: each manager registers these
@@ -158,6 +159,13 @@ class MissionFlow : public MissionManager {
     void click();
     /// A frozen aircraft is kinematic: the flight model no longer moves it.
     void freezeAircraft(bool frozen);
+    /// The flown aircraft's crash detector, which also holds its two intro sequences.
+    engine::Ref<CollisionCheck> crashDetector() const;
+    bool hasCrashDetector() const;
+    /// The briefing plays over the aircraft's first intro sequence, or over its second.
+    void showIntroSequence(bool second);
+    /// The briefing closed: neither intro sequence shows.
+    void hideIntroSequences();
     void setMusicVolume(float volume);
     /// The stored "MusicPlay" as the music's volume: 0.2 when on, below zero (silent) when off.
     static float storedMusicVolume();

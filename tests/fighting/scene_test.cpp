@@ -17,6 +17,7 @@
 #include "fighting/fighting_manager.h"
 #include "fighting/health.h"
 #include "flight/aeroplane_controller.h"
+#include "mission/collision_check.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
@@ -92,6 +93,16 @@ TEST_F(FightingRun, EveryLevelSetsUpItsAircraftTargetsAndBriefingWithoutAnError)
         }
         EXPECT_EQ(manager->aero.size(), record->aeroplane.size());
         EXPECT_FLOAT_EQ(manager->aeroplaneController->m_MaxEnginePower, row.fightingEnginePower);
+        // The briefing plays over one of the aircraft's intro sequences, not a black screen.
+        Ref<CollisionCheck> detector =
+            manager->activeplane->componentInChildren<CollisionCheck>(/*includeInactive=*/true);
+        ASSERT_TRUE(detector);
+        const bool running = row.start == levels::StartKind::EngineRunning;
+        EXPECT_EQ(detector->cutScene->activeInHierarchy(), !running);
+        EXPECT_EQ(detector->cutScene_2->activeInHierarchy(), running);
+        ASSERT_TRUE(player.tap("Canvas/Briefing/Fly").ok());
+        EXPECT_FALSE(detector->cutScene->activeInHierarchy());
+        EXPECT_FALSE(detector->cutScene_2->activeInHierarchy());
         expectNoErrorLogged();
     }
 }
