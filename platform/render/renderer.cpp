@@ -62,7 +62,7 @@ struct DrawItem {
     Mat4 model;
     float distance;  // along the camera's forward axis, for back-to-front order
     bool mirrored;
-    float gap = 0.0f;     // from the camera to the bounding sphere (0 inside it)
+    float gap = 0.0f;     // from the camera to the bounding sphere (0 inside it), for order
     float radius = 0.0f;  // of the bounding sphere in the world
 };
 
@@ -73,8 +73,8 @@ struct DrawGroup {
 };
 
 // Nearer first, so the depth test spares the pixels behind it from shading. With the camera
-// inside both bounding spheres (the ground, the sea, the runway) the smaller one comes first:
-// the runway lies on the ground, the ground over the sea.
+// inside both bounding spheres (the ground tiles, the runway) the smaller one comes first: the
+// runway lies on the ground.
 bool nearerFirst(float gapA, float radiusA, float gapB, float radiusB) {
     if (gapA != gapB) {
         return gapA < gapB;
@@ -203,10 +203,6 @@ std::vector<Vec3> skyDome() {
         }
     }
     return triangles;
-}
-
-bool covers(const glm::ivec4& rect, glm::ivec2 size) {
-    return rect.x <= 0 && rect.y <= 0 && rect.x + rect.z >= size.x && rect.y + rect.w >= size.y;
 }
 
 // Meshes no bigger than this (bounding radius) stop at the preset's draw distance; bigger ones
@@ -845,13 +841,16 @@ void Renderer::State::drawCamera(World& world, const Camera& camera, const glm::
                 break;
             }
         }
+        // A mesh around the camera that reaches past the far clip (the sea) is the floor of the
+        // whole view: everything else stands on it, so it goes after the rest.
+        const float orderGap = gap == 0.0f && radius >= reach ? reach : gap;
         DrawItem item{mesh,
                       &renderer->material(),
                       textures.get(renderer->mainTexture),
                       model,
                       glm::dot(centre - frame.position, frame.forward),
                       mirrored,
-                      gap,
+                      orderGap,
                       radius};
         (renderer->blend == BlendMode::Opaque ? opaque : blended).push_back(item);
     }
@@ -923,6 +922,11 @@ void Renderer::drawCameras(World& world) {
         const GLuint pictureTarget = straight ? s.def.outputFramebuffer : s.resolveFbo.id();
         const GLuint drawTarget = s.targetSamples > 0 ? s.msaaFbo.id() : pictureTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
+        // A clear of every buffer of the whole target first, even when the first camera paints
+        // every pixel: leaving the colour out made the software rasteriser slower, not faster.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
         s.cameras.clear();
         for (Camera* camera : Camera::all()) {
@@ -935,17 +939,6 @@ void Renderer::drawCameras(World& world) {
             for (std::size_t j = i; j > 0 && s.cameras[j - 1]->depth > s.cameras[j]->depth; --j) {
                 std::swap(s.cameras[j - 1], s.cameras[j]);
             }
-        }
-        // A first camera over the whole target clears its depth itself and leaves no pixel
-        // unpainted (its sky or its colour fills what the meshes leave), so a clear of the
-        // target would only repeat the work: on a software rasteriser a full-size pass of its own.
-        const bool firstPaintsAll =
-            !s.cameras.empty() && s.cameras.front()->clearMode != ClearMode::DepthOnly &&
-            covers(s.cameras.front()->pixelRect(s.targetSize), s.targetSize);
-        if (!firstPaintsAll) {
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         }
         for (Camera* camera : s.cameras) {
             const glm::ivec4 rect = camera->pixelRect(s.targetSize);
