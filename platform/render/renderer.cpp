@@ -62,7 +62,25 @@ struct DrawItem {
     Mat4 model;
     float distance;  // along the camera's forward axis, for back-to-front order
     bool mirrored;
+    float gap = 0.0f;     // from the camera to the bounding sphere (0 inside it), for order
+    float radius = 0.0f;  // of the bounding sphere in the world
 };
+
+// One instanced draw of the opaque pass: items [start, end) share mesh, texture and material.
+struct DrawGroup {
+    std::size_t start, end;
+    float gap, radius;  // of the member nearest the camera
+};
+
+// Nearer first, so the depth test spares the pixels behind it from shading. With the camera
+// inside both bounding spheres (the ground tiles, the runway) the smaller one comes first: the
+// runway lies on the ground.
+bool nearerFirst(float gapA, float radiusA, float gapB, float radiusB) {
+    if (gapA != gapB) {
+        return gapA < gapB;
+    }
+    return radiusA < radiusB;
+}
 
 struct MeshUniforms {
     GLint viewProjection, cameraPosition, cameraForward, color, uvTransform, sunDirection, sunColor,
@@ -243,7 +261,8 @@ struct Renderer::State {
     bool outputTakesDrawing = false;
 
     std::vector<Camera*> cameras;
-    std::vector<DrawItem> opaque, blended, shadowCasters;
+    std::vector<DrawItem> opaque, blended, shadowCasters, ordered;
+    std::vector<DrawGroup> groups;
     std::vector<const ParticleEffect*> effects;
 
     glm::ivec2 outputSize() const {
@@ -263,6 +282,7 @@ struct Renderer::State {
     void setMaterial(const MeshUniforms& u, const Material& material, const CameraFrame& frame,
                      BlendMode blend);
     void drawItems(const std::vector<DrawItem>& items, bool grouped, const CameraFrame& frame);
+    void orderOpaque();
     void drawShadows(const CameraFrame& frame);
     void drawSprites(World& world, const CameraFrame& frame);
     void flushSprites(BlendMode blend, GLuint texture, bool round);
@@ -527,6 +547,32 @@ void Renderer::State::drawItems(const std::vector<DrawItem>& items, bool grouped
     }
     glFrontFace(GL_CW);
     glBindVertexArray(0);
+}
+
+void Renderer::State::orderOpaque() {
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (opaqueOrder(a, b) || opaqueOrder(b, a)) {
+            return opaqueOrder(a, b);
+        }
+        return nearerFirst(a.gap, a.radius, b.gap, b.radius);
+    });
+    groups.clear();
+    for (std::size_t start = 0; start < opaque.size();) {
+        std::size_t end = start + 1;
+        while (end < opaque.size() && !opaqueOrder(opaque[start], opaque[end])) {
+            ++end;
+        }
+        groups.push_back({start, end, opaque[start].gap, opaque[start].radius});
+        start = end;
+    }
+    std::sort(groups.begin(), groups.end(), [](const DrawGroup& a, const DrawGroup& b) {
+        return nearerFirst(a.gap, a.radius, b.gap, b.radius);
+    });
+    ordered.clear();
+    for (const DrawGroup& group : groups) {
+        ordered.insert(ordered.end(), opaque.begin() + static_cast<std::ptrdiff_t>(group.start),
+                       opaque.begin() + static_cast<std::ptrdiff_t>(group.end));
+    }
 }
 
 void Renderer::State::drawShadows(const CameraFrame& frame) {
@@ -795,21 +841,26 @@ void Renderer::State::drawCamera(World& world, const Camera& camera, const glm::
                 break;
             }
         }
+        // A mesh around the camera that reaches past the far clip (the sea) is the floor of the
+        // whole view: everything else stands on it, so it goes after the rest.
+        const float orderGap = gap == 0.0f && radius >= reach ? reach : gap;
         DrawItem item{mesh,
                       &renderer->material(),
                       textures.get(renderer->mainTexture),
                       model,
                       glm::dot(centre - frame.position, frame.forward),
-                      mirrored};
+                      mirrored,
+                      orderGap,
+                      radius};
         (renderer->blend == BlendMode::Opaque ? opaque : blended).push_back(item);
     }
-    std::sort(opaque.begin(), opaque.end(), opaqueOrder);
+    orderOpaque();
     std::sort(blended.begin(), blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    drawItems(opaque, true, frame);
+    drawItems(ordered, true, frame);
     if (camera.clearMode == ClearMode::Sky) {
         drawSky(frame);
     }
@@ -871,6 +922,8 @@ void Renderer::drawCameras(World& world) {
         const GLuint pictureTarget = straight ? s.def.outputFramebuffer : s.resolveFbo.id();
         const GLuint drawTarget = s.targetSamples > 0 ? s.msaaFbo.id() : pictureTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
+        // A clear of every buffer of the whole target first, even when the first camera paints
+        // every pixel: leaving the colour out made the software rasteriser slower, not faster.
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -357,5 +357,37 @@ TEST_F(Drawing, QualityPresetChangesTheTargetOnTheNextFrame) {
     EXPECT_EQ(renderer_->stats().targetSize, glm::ivec2(kWidth, kHeight));
 }
 
+// A cube turned 45 degrees about the line of sight shows diagonal edges: without multisampling
+// every pixel there is either cube or sky, with it some pixels blend the two.
+TEST_F(Drawing, DiagonalEdgesAreBlendedWherePresetsMultisample) {
+    cube_->object().placement().setEulerAngles(Vec3(350.0f, 0.0f, 45.0f));
+    const auto& presets = device().qualityPresets();
+    for (int index = 0; index < static_cast<int>(presets.size()); ++index) {
+        const QualityPreset& preset = presets[index];
+        if (preset.renderScale < 1.0f) {
+            continue;  // an enlarged picture blends its own pixels
+        }
+        SCOPED_TRACE(preset.name);
+        device().setQualityIndex(index);
+        const ImageData image = frame();
+        const Color cube = centre(image);
+        int blended = 0;
+        for (int y = kHeight / 2 - 4; y <= kHeight / 2 + 4; ++y) {
+            const Color sky = image.pixel(0, y);
+            const Vec3 span = Vec3(cube - sky);
+            for (int x = 0; x < kWidth; ++x) {
+                const float t =
+                    glm::dot(Vec3(image.pixel(x, y) - sky), span) / glm::dot(span, span);
+                blended += t > 0.15f && t < 0.85f ? 1 : 0;
+            }
+        }
+        if (preset.antiAliasingSamples > 0) {
+            EXPECT_GE(blended, 9) << "blended pixels on 9 rows";
+        } else {
+            EXPECT_LE(blended, 2) << "blended pixels on 9 rows";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::render
