@@ -49,16 +49,78 @@ void main() {
 }
 )";
 
+// For the parts whose texels would all be opaque white: the same colour without the lookup.
+constexpr std::string_view kPlainFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 struct Vertex {
     float x, y, u, v;
     std::uint8_t r, g, b, a;
 };
 
+// Filling pixels is most of what a software rasteriser spends on the interface, and a texture
+// lookup is most of a pixel's cost. So the parts whose texels are all opaque white (plain
+// rectangles, the middle of every rounded shape and shadow) are drawn without one, and glyphs,
+// which land texel for pixel, take the nearest texel instead of blending four: the same pixels
+// either way, for less work.
+enum class Fill : std::uint8_t {
+    Plain,   ///< the vertex colour alone
+    Smooth,  ///< texture × colour, filtered: shapes scaled to any size, library textures
+    Exact,   ///< texture × colour, nearest texel: drawn one texel per pixel
+};
+
+/// A rectangle in pixels, corners (x0, y0) and (x1, y1).
+struct Area {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
+
+// Pixels are drawn in the order the interface lists them only where shapes overlap: a shape may
+// join an earlier batch of the same fill, texture and mask when nothing drawn since covers
+// any of its pixels. Each batch keeps the rectangles of its shapes to tell, and a coarse map of
+// the cells they touch to tell most of the time without looking at them.
 struct Batch {
-    GLuint texture = 0;
+    Fill fill = Fill::Plain;
+    GLuint texture = 0;                 ///< 0 for plain batches
+    std::optional<glm::ivec4> scissor;  ///< x, y, width, height in pixels; none draws anywhere
+    std::vector<Vertex> vertices;
+    std::vector<Area> areas;
+    std::vector<std::uint64_t> cells;  ///< one bit per grid cell touched, row after row
     GLint first = 0;
     GLsizei count = 0;
-    std::optional<glm::ivec4> scissor;  ///< x, y, width, height in pixels; none draws anywhere
+};
+
+bool overlap(const Area& a, const Area& b) {
+    // Shapes that only share an edge share no pixel centre.
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+/// How far back a shape looks for a batch to join; more batches than this are rare.
+constexpr std::size_t kLookBack = 24;
+
+class Sampler {
+  public:
+    Sampler() = default;
+    explicit Sampler(GLuint id) : id_(id) {}
+    ~Sampler() {
+        if (id_ != 0) {
+            glDeleteSamplers(1, &id_);
+        }
+    }
+    Sampler(const Sampler&) = delete;
+    Sampler& operator=(const Sampler&) = delete;
+    GLuint id() const { return id_; }
+
+  private:
+    GLuint id_ = 0;
 };
 
 std::uint8_t channel(float value) {
@@ -122,6 +184,9 @@ struct InterfaceRenderer::State {
     gl::Program program;
     GLint screenUniform = -1;
     GLint textureUniform = -1;
+    gl::Program plainProgram;
+    GLint plainScreenUniform = -1;
+    std::unique_ptr<Sampler> nearest;
     gl::VertexArray vertexArray;
     gl::Buffer vertexBuffer;
     std::size_t vertexCapacity = 0;
@@ -129,8 +194,19 @@ struct InterfaceRenderer::State {
     std::uint64_t uploadedRevision = 0;
     gl::TextureCache textures;
 
+    /// The frame's vertices, batch after batch, as uploaded.
     std::vector<Vertex> vertices;
+    /// Batches in drawing order; the first batchCount are this frame's, the rest keep their
+    /// lists' capacity for later frames.
     std::vector<Batch> batches;
+    std::size_t batchCount = 0;
+    /// The batch the shape being emitted goes to.
+    Batch* target = nullptr;
+    // The grid of the batches' cell maps: square cells of cellSize pixels.
+    float cellSize = 8.0f;
+    int gridColumns = 1;
+    int gridRows = 1;
+    int wordsPerRow = 1;
     std::vector<TextLine> lines;
     std::vector<const SceneObject*> canvases;
     std::vector<Vec2> polygon;
@@ -152,24 +228,103 @@ struct InterfaceRenderer::State {
 
     // --- Emitting
 
-    void use(GLuint texture) {
-        if (batches.empty() || batches.back().texture != texture ||
-            batches.back().scissor != mask) {
-            batches.push_back({texture, static_cast<GLint>(vertices.size()), 0, mask});
-        }
+    void startGrid() {
+        // Cells of at least 8 pixels, and at most 256 columns however large the screen.
+        cellSize = std::max(8.0f, std::ceil(static_cast<float>(screen.x) / 256.0f));
+        gridColumns = static_cast<int>(std::ceil(static_cast<float>(screen.x) / cellSize));
+        gridRows = static_cast<int>(std::ceil(static_cast<float>(screen.y) / cellSize));
+        wordsPerRow = (gridColumns + 63) / 64;
     }
+
+    /// The cells an area touches, inclusive; false when it lies off the screen.
+    bool cellRange(const Area& area, int& column0, int& row0, int& column1, int& row1) const {
+        column0 = std::max(0, static_cast<int>(std::floor(area.x0 / cellSize)));
+        row0 = std::max(0, static_cast<int>(std::floor(area.y0 / cellSize)));
+        column1 = std::min(gridColumns - 1, static_cast<int>(std::floor(area.x1 / cellSize)));
+        row1 = std::min(gridRows - 1, static_cast<int>(std::floor(area.y1 / cellSize)));
+        return column0 <= column1 && row0 <= row1;
+    }
+
+    /// Calls `visit(word index, bit mask)` for each word of the cell map an area touches.
+    template <typename Visit>
+    bool forCells(const Area& area, Visit&& visit) const {
+        int column0 = 0, row0 = 0, column1 = 0, row1 = 0;
+        if (!cellRange(area, column0, row0, column1, row1)) {
+            return false;
+        }
+        for (int row = row0; row <= row1; ++row) {
+            for (int word = column0 / 64; word <= column1 / 64; ++word) {
+                const int low = std::max(column0, word * 64) - word * 64;
+                const int high = std::min(column1, word * 64 + 63) - word * 64;
+                const std::uint64_t bits =
+                    (high == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high + 1)) - 1) &
+                    ~((std::uint64_t{1} << low) - 1);
+                if (visit(static_cast<std::size_t>(row * wordsPerRow + word), bits)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool touches(const Batch& batch, const Area& area) const {
+        const bool near = forCells(area, [&](std::size_t word, std::uint64_t bits) {
+            return (batch.cells[word] & bits) != 0;
+        });
+        // The latest shapes are the likeliest to lie under a new one.
+        return near && std::any_of(batch.areas.rbegin(), batch.areas.rend(),
+                                   [&](const Area& drawn) { return overlap(drawn, area); });
+    }
+
+    /// Chooses the batch for a shape covering `area`: the earliest one with the same fill,
+    /// texture and mask that nothing drawn after it overlaps, else a new one at the end.
+    void place(Fill fill, GLuint texture, const Area& area) {
+        if (fill == Fill::Plain) {
+            texture = 0;
+        }
+        std::size_t chosen = batchCount;
+        const std::size_t stop = batchCount > kLookBack ? batchCount - kLookBack : 0;
+        for (std::size_t i = batchCount; i-- > stop;) {
+            const Batch& batch = batches[i];
+            if (batch.fill == fill && batch.texture == texture && batch.scissor == mask) {
+                chosen = i;
+            }
+            if (touches(batch, area)) {
+                break;  // the shape must be drawn after this batch
+            }
+        }
+        if (chosen == batchCount) {
+            if (batches.size() == batchCount) {
+                batches.emplace_back();
+            }
+            Batch& fresh = batches[batchCount++];
+            fresh.fill = fill;
+            fresh.texture = texture;
+            fresh.scissor = mask;
+            fresh.vertices.clear();
+            fresh.areas.clear();
+            fresh.cells.assign(static_cast<std::size_t>(gridRows * wordsPerRow), 0);
+        }
+        target = &batches[chosen];
+        target->areas.push_back(area);
+        forCells(area, [&](std::size_t word, std::uint64_t bits) {
+            target->cells[word] |= bits;
+            return false;
+        });
+    }
+
     void vertex(float x, float y, float u, float v, const Color& c) {
-        vertices.push_back({x, y, u, v, channel(c.x), channel(c.y), channel(c.z), channel(c.w)});
-        ++batches.back().count;
+        target->vertices.push_back(
+            {x, y, u, v, channel(c.x), channel(c.y), channel(c.z), channel(c.w)});
     }
     /// Corners (x0, y0) bottom-left and (x1, y1) top-right with their texture coordinates, a
     /// colour at the bottom and one at the top.
-    void quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-              float v1, const Color& bottom, const Color& top) {
+    void quad(Fill fill, GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+              float u1, float v1, const Color& bottom, const Color& top) {
         if (x1 <= x0 || y1 <= y0 || (bottom.w <= 0.0f && top.w <= 0.0f)) {
             return;
         }
-        use(texture);
+        place(fill, texture, {x0, y0, x1, y1});
         vertex(x0, y0, u0, v0, bottom);
         vertex(x1, y0, u1, v0, bottom);
         vertex(x1, y1, u1, v1, top);
@@ -179,15 +334,9 @@ struct InterfaceRenderer::State {
     }
     GLuint atlas() const { return atlasTexture.id(); }
 
-    void whiteQuad(float x0, float y0, float x1, float y1, const Color& bottom, const Color& top) {
-        const Vec4 uv = font->shapeUv(AtlasShape::White);
-        const float u = (uv.x + uv.z) * 0.5f;
-        const float v = (uv.y + uv.w) * 0.5f;
-        quad(atlas(), x0, y0, x1, y1, u, v, u, v, bottom, top);
-    }
-
     /// A nine-sliced atlas tile over `rect`, corners of `corner` pixels, with the colour
-    /// running from `bottom` to `top`; only the part inside `clip` is drawn.
+    /// running from `bottom` to `top`; only the part inside `clip` is drawn. The middle of
+    /// both tiles is solid (see the font's atlas), so the middle piece needs no texture.
     void nineSlice(AtlasShape shape, const ui::Rect& rect, float corner, const Color& bottom,
                    const Color& top, const ui::Rect& clip) {
         corner = std::max(0.0f, std::min({corner, rect.width * 0.5f, rect.height * 0.5f}));
@@ -206,15 +355,16 @@ struct InterfaceRenderer::State {
         };
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
-                clippedQuad(atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1],
-                            vs[j + 1], clip, colourAt);
+                const Fill fill = i == 1 && j == 1 ? Fill::Plain : Fill::Smooth;
+                clippedQuad(fill, atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j],
+                            us[i + 1], vs[j + 1], clip, colourAt);
             }
         }
     }
 
     template <typename ColourAt>
-    void clippedQuad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
-                     float u1, float v1, const ui::Rect& clip, ColourAt&& colourAt) {
+    void clippedQuad(Fill fill, GLuint texture, float x0, float y0, float x1, float y1, float u0,
+                     float v0, float u1, float v1, const ui::Rect& clip, ColourAt&& colourAt) {
         const float cx0 = std::max(x0, clip.x);
         const float cy0 = std::max(y0, clip.y);
         const float cx1 = std::min(x1, clip.x + clip.width);
@@ -224,7 +374,7 @@ struct InterfaceRenderer::State {
         }
         auto lerpU = [&](float x) { return x1 > x0 ? u0 + (u1 - u0) * (x - x0) / (x1 - x0) : u0; };
         auto lerpV = [&](float y) { return y1 > y0 ? v0 + (v1 - v0) * (y - y0) / (y1 - y0) : v0; };
-        quad(texture, cx0, cy0, cx1, cy1, lerpU(cx0), lerpV(cy0), lerpU(cx1), lerpV(cy1),
+        quad(fill, texture, cx0, cy0, cx1, cy1, lerpU(cx0), lerpV(cy0), lerpU(cx1), lerpV(cy1),
              colourAt(cy0), colourAt(cy1));
     }
 
@@ -235,11 +385,8 @@ struct InterfaceRenderer::State {
                 const float t = rect.height > 0.0f ? (y - rect.y) / rect.height : 0.0f;
                 return glm::mix(bottom, top, std::clamp(t, 0.0f, 1.0f));
             };
-            const Vec4 uv = font->shapeUv(AtlasShape::White);
-            const float u = (uv.x + uv.z) * 0.5f;
-            const float v = (uv.y + uv.w) * 0.5f;
-            clippedQuad(atlas(), rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, u, v, u,
-                        v, clip, flat);
+            clippedQuad(Fill::Plain, 0, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
+                        0.0f, 0.0f, 0.0f, 0.0f, clip, flat);
             return;
         }
         nineSlice(AtlasShape::RoundedTile, rect, radius, bottom, top, clip);
@@ -274,8 +421,8 @@ struct InterfaceRenderer::State {
 
     /// A radial fill: the wedge from the origin side sweeping clockwise by `amount` of a turn,
     /// cut to the rectangle, as a fan from its centre.
-    void radialFill(GLuint texture, const ui::Rect& rect, float amount, int origin, Vec4 uv,
-                    const Color& color) {
+    void radialFill(Fill fill, GLuint texture, const ui::Rect& rect, float amount, int origin,
+                    Vec4 uv, const Color& color) {
         if (amount <= 0.0f) {
             return;
         }
@@ -321,7 +468,7 @@ struct InterfaceRenderer::State {
         }
         polygon.push_back(boundary(end));
 
-        use(texture);
+        place(fill, texture, {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
         auto uvAt = [&](Vec2 p) {
             return Vec2(uv.x + (uv.z - uv.x) * (p.x - rect.x) / std::max(rect.width, 1e-6f),
                         uv.y + (uv.w - uv.y) * (p.y - rect.y) / std::max(rect.height, 1e-6f));
@@ -382,8 +529,9 @@ struct InterfaceRenderer::State {
                     if (g.size.x > 0.0f) {
                         const float gx = std::round(x + g.offset.x);
                         const float gy = baseline + g.offset.y;
-                        quad(atlas(), gx, gy, gx + g.size.x, gy + g.size.y, g.uvMin.x, g.uvMax.y,
-                             g.uvMax.x, g.uvMin.y, color, color);
+                        // Whole pixels and whole texels: the nearest texel is exact.
+                        quad(Fill::Exact, atlas(), gx, gy, gx + g.size.x, gy + g.size.y, g.uvMin.x,
+                             g.uvMax.y, g.uvMax.x, g.uvMin.y, color, color);
                     }
                     x += g.advance;
                     previous = code;
@@ -434,26 +582,24 @@ struct InterfaceRenderer::State {
                              render::textures().contains(image.sprite);
         if (image.fillMethod == ui::FillMethod::Radial && amount < 1.0f) {
             if (library) {
-                radialFill(textures.get(image.sprite), rect, amount, image.fillOrigin,
+                radialFill(Fill::Smooth, textures.get(image.sprite), rect, amount, image.fillOrigin,
                            {0.0f, 0.0f, 1.0f, 1.0f}, color);
             } else if (builtIn == BuiltIn::Circle || builtIn == BuiltIn::Rounded) {
                 // The rounded tile stretched whole: a pie of a disc, or of a rounded box.
                 const Vec4 uv = font->shapeUv(AtlasShape::RoundedTile);
-                radialFill(atlas(), rect, amount, image.fillOrigin, {uv.x, uv.w, uv.z, uv.y},
-                           color);
+                radialFill(Fill::Smooth, atlas(), rect, amount, image.fillOrigin,
+                           {uv.x, uv.w, uv.z, uv.y}, color);
             } else {
-                const Vec4 uv = font->shapeUv(AtlasShape::White);
-                const float u = (uv.x + uv.z) * 0.5f;
-                const float v = (uv.y + uv.w) * 0.5f;
-                radialFill(atlas(), rect, amount, image.fillOrigin, {u, v, u, v}, color);
+                radialFill(Fill::Plain, 0, rect, amount, image.fillOrigin, {}, color);
             }
             return;
         }
         const ui::Rect clip = straightFill(rect, image.fillMethod, amount, image.fillOrigin);
         if (library) {
             auto flat = [&](float) { return color; };
-            clippedQuad(textures.get(image.sprite), rect.x, rect.y, rect.x + rect.width,
-                        rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, clip, flat);
+            clippedQuad(Fill::Smooth, textures.get(image.sprite), rect.x, rect.y,
+                        rect.x + rect.width, rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, clip,
+                        flat);
             return;
         }
         const float radius = builtIn == BuiltIn::Circle ? std::min(rect.width, rect.height) * 0.5f
@@ -558,8 +704,8 @@ struct InterfaceRenderer::State {
             roundedRect(inner, std::max(1.0f, radius - inset * 0.5f), b, t, inner);
             const Vec4 uv = font->shapeUv(AtlasShape::Check);
             const Color white{1.0f, 1.0f, 1.0f, fade};
-            quad(atlas(), inner.x, inner.y, inner.x + inner.width, inner.y + inner.height, uv.x,
-                 uv.w, uv.z, uv.y, white, white);
+            quad(Fill::Smooth, atlas(), inner.x, inner.y, inner.x + inner.width,
+                 inner.y + inner.height, uv.x, uv.w, uv.z, uv.y, white, white);
         } else {
             const Color well =
                 held ? Color{0.55f, 0.57f, 0.62f, fade} : Color{0.68f, 0.7f, 0.75f, 0.9f * fade};
@@ -709,6 +855,13 @@ Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRe
     state->program = std::move(program).value();
     state->screenUniform = state->program.uniform("uScreen");
     state->textureUniform = state->program.uniform("uTexture");
+    auto plain = gl::buildProgram("interface plain", kVertexShader, kPlainFragmentShader,
+                                  gl::detectDialect());
+    if (!plain) {
+        return Error{plain.error()};
+    }
+    state->plainProgram = std::move(plain).value();
+    state->plainScreenUniform = state->plainProgram.uniform("uScreen");
 
     GLuint id = 0;
     glGenVertexArrays(1, &id);
@@ -742,8 +895,15 @@ Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRe
     state->font->takeDirtyRows();
     state->uploadedRevision = state->font->atlasRevision();
 
+    glGenSamplers(1, &id);
+    state->nearest = std::make_unique<Sampler>(id);
+    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     state->vertices.reserve(6 * 2048);
-    state->batches.reserve(64);
+    state->batches.reserve(16);
     if (gl::checkErrors("interface set-up")) {
         return Error{"the interface drawer could not set up its GL objects"};
     }
@@ -766,8 +926,9 @@ int InterfaceRenderer::lastQuads() const {
 void InterfaceRenderer::begin(glm::ivec2 framebufferSize) {
     State& s = *state_;
     s.screen = glm::max(framebufferSize, glm::ivec2(1));
-    s.vertices.clear();
-    s.batches.clear();
+    s.batchCount = 0;
+    s.target = nullptr;
+    s.startGrid();
     s.open = true;
 }
 
@@ -775,6 +936,13 @@ void InterfaceRenderer::end() {
     State& s = *state_;
     s.open = false;
     s.lastDrawCalls = 0;
+    s.vertices.clear();
+    for (std::size_t i = 0; i < s.batchCount; ++i) {
+        Batch& batch = s.batches[i];
+        batch.first = static_cast<GLint>(s.vertices.size());
+        batch.count = static_cast<GLsizei>(batch.vertices.size());
+        s.vertices.insert(s.vertices.end(), batch.vertices.begin(), batch.vertices.end());
+    }
     s.lastQuads = static_cast<int>(s.vertices.size() / 6);
     if (s.vertices.empty()) {
         return;
@@ -803,14 +971,20 @@ void InterfaceRenderer::end() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, s.screen.x, s.screen.y);
 
+    const Vec2 screen(s.screen);
+    s.plainProgram.use();
+    glUniform2f(s.plainScreenUniform, screen.x, screen.y);
     s.program.use();
-    glUniform2f(s.screenUniform, static_cast<float>(s.screen.x), static_cast<float>(s.screen.y));
+    glUniform2f(s.screenUniform, screen.x, screen.y);
     glUniform1i(s.textureUniform, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.vertexArray.id());
     gl::uploadDynamic(s.vertexBuffer, s.vertexCapacity, GL_ARRAY_BUFFER, s.vertices.data(),
                       s.vertices.size() * sizeof(Vertex));
-    for (const Batch& batch : s.batches) {
+    bool plain = false;
+    GLuint sampler = 0;
+    for (std::size_t i = 0; i < s.batchCount; ++i) {
+        const Batch& batch = s.batches[i];
         if (batch.count == 0) {
             continue;
         }
@@ -820,10 +994,22 @@ void InterfaceRenderer::end() {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        if ((batch.fill == Fill::Plain) != plain) {
+            plain = batch.fill == Fill::Plain;
+            (plain ? s.plainProgram : s.program).use();
+        }
+        if (!plain) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            const GLuint wanted = batch.fill == Fill::Exact ? s.nearest->id() : 0;
+            if (wanted != sampler) {
+                glBindSampler(0, wanted);
+                sampler = wanted;
+            }
+        }
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         ++s.lastDrawCalls;
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
 
     auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
@@ -881,8 +1067,8 @@ void InterfaceRenderer::drawTexture(const ui::Rect& rect, std::string_view textu
     if (texture.empty() || !render::textures().contains(texture)) {
         return;
     }
-    s.quad(s.textures.get(texture), rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0.0f,
-           0.0f, 1.0f, 1.0f, tint, tint);
+    s.quad(Fill::Smooth, s.textures.get(texture), rect.x, rect.y, rect.x + rect.width,
+           rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, tint, tint);
 }
 
 void InterfaceRenderer::drawText(const ui::Rect& rect, std::string_view text,
