@@ -208,6 +208,8 @@ struct InterfaceRenderer::State {
     int gridRows = 1;
     int wordsPerRow = 1;
     std::vector<TextLine> lines;
+    /// The letters of the text being drawn: kerning before each one and its glyph.
+    std::vector<std::pair<float, Glyph>> run;
     std::vector<const SceneObject*> canvases;
     std::vector<Vec2> polygon;
     /// The masks' rectangles in force, intersected; none while no mask is open.
@@ -507,7 +509,20 @@ struct InterfaceRenderer::State {
         }
         const float baselineDrop = (m.lineHeight - (m.ascent + m.descent)) * 0.5f + m.ascent;
 
+        // Each letter's glyph and kerning once, for the shadow or outline passes and the text.
+        run.clear();
+        for (const TextLine& line : lines) {
+            char32_t previous = 0;
+            for (std::size_t at = line.begin; at < line.end;) {
+                const char32_t code = nextCodePoint(content, at);
+                const float kerning = previous != 0 ? font->kerning(previous, code, size) : 0.0f;
+                run.push_back({kerning, font->glyph(code, size)});
+                previous = code;
+            }
+        }
+
         auto pass = [&](Vec2 offset, const Color& color) {
+            std::size_t letter = 0;
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const TextLine& line = lines[i];
                 float x = rect.x;
@@ -519,13 +534,10 @@ struct InterfaceRenderer::State {
                 x = std::round(x) + offset.x;
                 const float baseline =
                     std::round(top - baselineDrop - lineHeight * static_cast<float>(i)) + offset.y;
-                char32_t previous = 0;
-                for (std::size_t at = line.begin; at < line.end;) {
-                    const char32_t code = nextCodePoint(content, at);
-                    if (previous != 0) {
-                        x += font->kerning(previous, code, size);
-                    }
-                    const Glyph g = font->glyph(code, size);
+                for (std::size_t at = line.begin; at < line.end; ++letter) {
+                    nextCodePoint(content, at);
+                    const auto& [kerning, g] = run[letter];
+                    x += kerning;  // 0 before a line's first letter
                     if (g.size.x > 0.0f) {
                         const float gx = std::round(x + g.offset.x);
                         const float gy = baseline + g.offset.y;
@@ -534,7 +546,6 @@ struct InterfaceRenderer::State {
                              g.uvMax.y, g.uvMax.x, g.uvMin.y, color, color);
                     }
                     x += g.advance;
-                    previous = code;
                 }
             }
         };
@@ -714,11 +725,9 @@ struct InterfaceRenderer::State {
         }
     }
 
-    void drawObject(const SceneObject& object) {
-        if (!object.activeInHierarchy()) {
-            return;
-        }
-        const ui::ScreenLayout layout = ui::screenLayout(object);
+    /// Draws an active object and its active children; `layout` is the object's, and each
+    /// child's follows from it.
+    void drawObject(const SceneObject& object, const ui::ScreenLayout& layout) {
         const ui::Rect& rect = layout.rect;
         const float unit = layout.unit.y;
 
@@ -727,9 +736,19 @@ struct InterfaceRenderer::State {
         const ui::Toggle* toggle = nullptr;
         const ui::Image* image = nullptr;
         const ui::Text* label = nullptr;
+        const ui::RectMask* masking = nullptr;
+        bool maskSeen = false;
         for (const auto& behaviour : object.behaviours()) {
             const Behaviour* b = behaviour.get();
-            if (!b->enabled() || b->isDestroyed()) {
+            if (b->isDestroyed()) {
+                continue;
+            }
+            // The first mask counts, enabled or not.
+            if (!maskSeen) {
+                masking = dynamic_cast<const ui::RectMask*>(b);
+                maskSeen = masking != nullptr;
+            }
+            if (!b->enabled()) {
                 continue;
             }
             if (!button)
@@ -770,11 +789,13 @@ struct InterfaceRenderer::State {
             text(rect, label->text, style);
         }
         const std::optional<glm::ivec4> outerMask = mask;
-        if (auto masking = object.component<ui::RectMask>(); masking && masking->enabled()) {
+        if (masking != nullptr && masking->enabled()) {
             mask = narrowed(mask, rect);
         }
         for (const auto& child : object.children()) {
-            drawObject(*child);
+            if (child->activeInHierarchy()) {
+                drawObject(*child, ui::layoutInParent(*child, layout));
+            }
         }
         mask = outerMask;
     }
@@ -1033,7 +1054,7 @@ void InterfaceRenderer::drawWorld(const World& world, glm::ivec2 framebufferSize
             return a->component<ui::Canvas>()->sortOrder < b->component<ui::Canvas>()->sortOrder;
         });
     for (const SceneObject* canvas : s.canvases) {
-        s.drawObject(*canvas);
+        s.drawObject(*canvas, ui::screenLayout(*canvas));
     }
     s.pressed = nullptr;
 
