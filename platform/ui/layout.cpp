@@ -58,9 +58,12 @@ ScreenLayout screenLayout(const SceneObject& object) {
         return {Rect{0.0f, 0.0f, screen.x, screen.y}, Vec2(scale)};
     }
     const SceneObject* parent = object.parentPointer();
-    const ScreenLayout outer = parent != nullptr
-                                   ? screenLayout(*parent)
-                                   : ScreenLayout{Rect{0.0f, 0.0f, screen.x, screen.y}, Vec2(1.0f)};
+    return layoutInParent(
+        object, parent != nullptr ? screenLayout(*parent)
+                                  : ScreenLayout{Rect{0.0f, 0.0f, screen.x, screen.y}, Vec2(1.0f)});
+}
+
+ScreenLayout layoutInParent(const SceneObject& object, const ScreenLayout& outer) {
     Ref<RectBox> box = object.component<RectBox>();
     if (!box) {
         return outer;

@@ -79,6 +79,9 @@ struct ScreenLayout {
 /// covers its parent's rectangle; outside any canvas the parent is the screen at one pixel per
 /// unit.
 ScreenLayout screenLayout(const SceneObject& object);
+/// The layout of an object that is not a root canvas, given its parent's: what screenLayout
+/// computes, for drawing a whole tree from the top down without walking up from each object.
+ScreenLayout layoutInParent(const SceneObject& object, const ScreenLayout& parent);
 /// The object's rectangle in screen pixels.
 Rect screenRect(const SceneObject& object);
 /// The centre of the object's rectangle in screen pixels: where a test taps a control.

@@ -385,9 +385,16 @@ const Glyph& Font::glyph(char32_t code, int pixelSize) {
 }
 
 float Font::kerning(char32_t left, char32_t right, int pixelSize) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(left),
-                                                            static_cast<int>(right))) *
-           face_->scale(std::clamp(pixelSize, 1, 512));
+    const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
+    auto found = kerns_.find(key);
+    if (found == kerns_.end()) {
+        found =
+            kerns_
+                .emplace(key, stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(left),
+                                                            static_cast<int>(right)))
+                .first;
+    }
+    return static_cast<float>(found->second) * face_->scale(std::clamp(pixelSize, 1, 512));
 }
 
 LineMetrics Font::metrics(int pixelSize) const {

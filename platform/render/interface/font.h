@@ -107,6 +107,9 @@ class Font {
     int shapesBottom_ = 0;
     Vec4 shapeUvs_[4]{};
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    /// Kerning of a pair in font units, by (left << 32 | right): the face's own lookup walks its
+    /// tables for every pair, and texts are laid out again every frame.
+    mutable std::unordered_map<std::uint64_t, int> kerns_;
 };
 
 /// The next code point of UTF-8 text at `at`, which moves past it. Malformed bytes read as

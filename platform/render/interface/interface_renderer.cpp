@@ -1,6 +1,7 @@
 #include "platform/render/interface/interface_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -49,16 +50,78 @@ void main() {
 }
 )";
 
+// For the parts whose texels would all be opaque white: the same colour without the lookup.
+constexpr std::string_view kPlainFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 struct Vertex {
     float x, y, u, v;
     std::uint8_t r, g, b, a;
 };
 
+// Filling pixels is most of what a software rasteriser spends on the interface, and a texture
+// lookup is most of a pixel's cost. So the parts whose texels are all opaque white (plain
+// rectangles, the middle of every rounded shape and shadow) are drawn without one, and glyphs,
+// which land texel for pixel, take the nearest texel instead of blending four: the same pixels
+// either way, for less work.
+enum class Fill : std::uint8_t {
+    Plain,   ///< the vertex colour alone
+    Smooth,  ///< texture × colour, filtered: shapes scaled to any size, library textures
+    Exact,   ///< texture × colour, nearest texel: drawn one texel per pixel
+};
+
+/// A rectangle in pixels, corners (x0, y0) and (x1, y1).
+struct Area {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
+
+// Pixels are drawn in the order the interface lists them only where shapes overlap: a shape may
+// join an earlier batch of the same fill, texture and mask when nothing drawn since covers
+// any of its pixels. Each batch keeps the rectangles of its shapes to tell, and a coarse map of
+// the cells they touch to tell most of the time without looking at them.
 struct Batch {
-    GLuint texture = 0;
+    Fill fill = Fill::Plain;
+    GLuint texture = 0;                 ///< 0 for plain batches
+    std::optional<glm::ivec4> scissor;  ///< x, y, width, height in pixels; none draws anywhere
+    std::vector<Vertex> vertices;
+    std::vector<Area> areas;
+    std::vector<std::uint64_t> cells;  ///< one bit per grid cell touched, row after row
     GLint first = 0;
     GLsizei count = 0;
-    std::optional<glm::ivec4> scissor;  ///< x, y, width, height in pixels; none draws anywhere
+};
+
+bool overlap(const Area& a, const Area& b) {
+    // Shapes that only share an edge share no pixel centre.
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+/// How far back a shape looks for a batch to join; more batches than this are rare.
+constexpr std::size_t kLookBack = 24;
+
+class Sampler {
+  public:
+    Sampler() = default;
+    explicit Sampler(GLuint id) : id_(id) {}
+    ~Sampler() {
+        if (id_ != 0) {
+            glDeleteSamplers(1, &id_);
+        }
+    }
+    Sampler(const Sampler&) = delete;
+    Sampler& operator=(const Sampler&) = delete;
+    GLuint id() const { return id_; }
+
+  private:
+    GLuint id_ = 0;
 };
 
 std::uint8_t channel(float value) {
@@ -139,6 +202,9 @@ struct InterfaceRenderer::State {
     gl::Program program;
     GLint screenUniform = -1;
     GLint textureUniform = -1;
+    gl::Program plainProgram;
+    GLint plainScreenUniform = -1;
+    std::unique_ptr<Sampler> nearest;
     gl::VertexArray vertexArray;
     gl::Buffer vertexBuffer;
     std::size_t vertexCapacity = 0;
@@ -146,9 +212,22 @@ struct InterfaceRenderer::State {
     std::uint64_t uploadedRevision = 0;
     gl::TextureCache textures;
 
+    /// The frame's vertices, batch after batch, as uploaded.
     std::vector<Vertex> vertices;
+    /// Batches in drawing order; the first batchCount are this frame's, the rest keep their
+    /// lists' capacity for later frames.
     std::vector<Batch> batches;
+    std::size_t batchCount = 0;
+    /// The batch the shape being emitted goes to.
+    Batch* target = nullptr;
+    // The grid of the batches' cell maps: square cells of cellSize pixels.
+    float cellSize = 8.0f;
+    int gridColumns = 1;
+    int gridRows = 1;
+    int wordsPerRow = 1;
     std::vector<TextLine> lines;
+    /// The letters of the text being drawn: kerning before each one and its glyph.
+    std::vector<std::pair<float, Glyph>> run;
     std::vector<const SceneObject*> canvases;
     std::vector<Vec2> polygon;
     /// The masks' rectangles in force, intersected; none while no mask is open.
@@ -169,24 +248,103 @@ struct InterfaceRenderer::State {
 
     // --- Emitting
 
-    void use(GLuint texture) {
-        if (batches.empty() || batches.back().texture != texture ||
-            batches.back().scissor != mask) {
-            batches.push_back({texture, static_cast<GLint>(vertices.size()), 0, mask});
-        }
+    void startGrid() {
+        // Cells of at least 8 pixels, and at most 256 columns however large the screen.
+        cellSize = std::max(8.0f, std::ceil(static_cast<float>(screen.x) / 256.0f));
+        gridColumns = static_cast<int>(std::ceil(static_cast<float>(screen.x) / cellSize));
+        gridRows = static_cast<int>(std::ceil(static_cast<float>(screen.y) / cellSize));
+        wordsPerRow = (gridColumns + 63) / 64;
     }
+
+    /// The cells an area touches, inclusive; false when it lies off the screen.
+    bool cellRange(const Area& area, int& column0, int& row0, int& column1, int& row1) const {
+        column0 = std::max(0, static_cast<int>(std::floor(area.x0 / cellSize)));
+        row0 = std::max(0, static_cast<int>(std::floor(area.y0 / cellSize)));
+        column1 = std::min(gridColumns - 1, static_cast<int>(std::floor(area.x1 / cellSize)));
+        row1 = std::min(gridRows - 1, static_cast<int>(std::floor(area.y1 / cellSize)));
+        return column0 <= column1 && row0 <= row1;
+    }
+
+    /// Calls `visit(word index, bit mask)` for each word of the cell map an area touches.
+    template <typename Visit>
+    bool forCells(const Area& area, Visit&& visit) const {
+        int column0 = 0, row0 = 0, column1 = 0, row1 = 0;
+        if (!cellRange(area, column0, row0, column1, row1)) {
+            return false;
+        }
+        for (int row = row0; row <= row1; ++row) {
+            for (int word = column0 / 64; word <= column1 / 64; ++word) {
+                const int low = std::max(column0, word * 64) - word * 64;
+                const int high = std::min(column1, word * 64 + 63) - word * 64;
+                const std::uint64_t bits =
+                    (high == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high + 1)) - 1) &
+                    ~((std::uint64_t{1} << low) - 1);
+                if (visit(static_cast<std::size_t>(row * wordsPerRow + word), bits)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool touches(const Batch& batch, const Area& area) const {
+        const bool near = forCells(area, [&](std::size_t word, std::uint64_t bits) {
+            return (batch.cells[word] & bits) != 0;
+        });
+        // The latest shapes are the likeliest to lie under a new one.
+        return near && std::any_of(batch.areas.rbegin(), batch.areas.rend(),
+                                   [&](const Area& drawn) { return overlap(drawn, area); });
+    }
+
+    /// Chooses the batch for a shape covering `area`: the earliest one with the same fill,
+    /// texture and mask that nothing drawn after it overlaps, else a new one at the end.
+    void place(Fill fill, GLuint texture, const Area& area) {
+        if (fill == Fill::Plain) {
+            texture = 0;
+        }
+        std::size_t chosen = batchCount;
+        const std::size_t stop = batchCount > kLookBack ? batchCount - kLookBack : 0;
+        for (std::size_t i = batchCount; i-- > stop;) {
+            const Batch& batch = batches[i];
+            if (batch.fill == fill && batch.texture == texture && batch.scissor == mask) {
+                chosen = i;
+            }
+            if (touches(batch, area)) {
+                break;  // the shape must be drawn after this batch
+            }
+        }
+        if (chosen == batchCount) {
+            if (batches.size() == batchCount) {
+                batches.emplace_back();
+            }
+            Batch& fresh = batches[batchCount++];
+            fresh.fill = fill;
+            fresh.texture = texture;
+            fresh.scissor = mask;
+            fresh.vertices.clear();
+            fresh.areas.clear();
+            fresh.cells.assign(static_cast<std::size_t>(gridRows * wordsPerRow), 0);
+        }
+        target = &batches[chosen];
+        target->areas.push_back(area);
+        forCells(area, [&](std::size_t word, std::uint64_t bits) {
+            target->cells[word] |= bits;
+            return false;
+        });
+    }
+
     void vertex(float x, float y, float u, float v, const Color& c) {
-        vertices.push_back({x, y, u, v, channel(c.x), channel(c.y), channel(c.z), channel(c.w)});
-        ++batches.back().count;
+        target->vertices.push_back(
+            {x, y, u, v, channel(c.x), channel(c.y), channel(c.z), channel(c.w)});
     }
     /// Corners (x0, y0) bottom-left and (x1, y1) top-right with their texture coordinates, a
     /// colour at the bottom and one at the top.
-    void quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-              float v1, const Color& bottom, const Color& top) {
+    void quad(Fill fill, GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+              float u1, float v1, const Color& bottom, const Color& top) {
         if (x1 <= x0 || y1 <= y0 || (bottom.w <= 0.0f && top.w <= 0.0f)) {
             return;
         }
-        use(texture);
+        place(fill, texture, {x0, y0, x1, y1});
         vertex(x0, y0, u0, v0, bottom);
         vertex(x1, y0, u1, v0, bottom);
         vertex(x1, y1, u1, v1, top);
@@ -198,38 +356,39 @@ struct InterfaceRenderer::State {
 
     /// A quad over `rect` turned by `turn` radians (counter-clockwise) about `pivot`, with the
     /// texture corners (u0, v0) at its bottom-left and (u1, v1) at its top-right.
-    void turnedQuad(GLuint texture, const ui::Rect& rect, Vec2 pivot, float turn, Vec4 uv,
-                    const Color& color) {
+    void turnedQuad(Fill fill, GLuint texture, const ui::Rect& rect, Vec2 pivot, float turn,
+                    Vec4 uv, const Color& color) {
         if (rect.width <= 0.0f || rect.height <= 0.0f || color.w <= 0.0f) {
             return;
         }
-        use(texture);
         const float c = std::cos(turn);
         const float s = std::sin(turn);
-        auto corner = [&](float x, float y, float u, float v) {
+        auto turned = [&](float x, float y) {
             const float dx = x - pivot.x;
             const float dy = y - pivot.y;
-            vertex(pivot.x + c * dx - s * dy, pivot.y + s * dx + c * dy, u, v, color);
+            return Vec2(pivot.x + c * dx - s * dy, pivot.y + s * dx + c * dy);
         };
         const float x1 = rect.x + rect.width;
         const float y1 = rect.y + rect.height;
-        corner(rect.x, rect.y, uv.x, uv.y);
-        corner(x1, rect.y, uv.z, uv.y);
-        corner(x1, y1, uv.z, uv.w);
-        corner(rect.x, rect.y, uv.x, uv.y);
-        corner(x1, y1, uv.z, uv.w);
-        corner(rect.x, y1, uv.x, uv.w);
-    }
-
-    void whiteQuad(float x0, float y0, float x1, float y1, const Color& bottom, const Color& top) {
-        const Vec4 uv = font->shapeUv(AtlasShape::White);
-        const float u = (uv.x + uv.z) * 0.5f;
-        const float v = (uv.y + uv.w) * 0.5f;
-        quad(atlas(), x0, y0, x1, y1, u, v, u, v, bottom, top);
+        const std::array<Vec2, 4> corners = {turned(rect.x, rect.y), turned(x1, rect.y),
+                                             turned(x1, y1), turned(rect.x, y1)};
+        Area area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const Vec2& p : corners) {
+            area = {std::min(area.x0, p.x), std::min(area.y0, p.y), std::max(area.x1, p.x),
+                    std::max(area.y1, p.y)};
+        }
+        place(fill, texture, area);
+        const std::array<Vec2, 4> uvs = {Vec2(uv.x, uv.y), Vec2(uv.z, uv.y), Vec2(uv.z, uv.w),
+                                         Vec2(uv.x, uv.w)};
+        for (const int i : {0, 1, 2, 0, 2, 3}) {
+            const auto k = static_cast<std::size_t>(i);
+            vertex(corners[k].x, corners[k].y, uvs[k].x, uvs[k].y, color);
+        }
     }
 
     /// A nine-sliced atlas tile over `rect`, corners of `corner` pixels, with the colour
-    /// running from `bottom` to `top`; only the part inside `clip` is drawn.
+    /// running from `bottom` to `top`; only the part inside `clip` is drawn. The middle of
+    /// both tiles is solid (see the font's atlas), so the middle piece needs no texture.
     void nineSlice(AtlasShape shape, const ui::Rect& rect, float corner, const Color& bottom,
                    const Color& top, const ui::Rect& clip) {
         corner = std::max(0.0f, std::min({corner, rect.width * 0.5f, rect.height * 0.5f}));
@@ -248,15 +407,16 @@ struct InterfaceRenderer::State {
         };
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
-                clippedQuad(atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1],
-                            vs[j + 1], clip, colourAt);
+                const Fill fill = i == 1 && j == 1 ? Fill::Plain : Fill::Smooth;
+                clippedQuad(fill, atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j],
+                            us[i + 1], vs[j + 1], clip, colourAt);
             }
         }
     }
 
     template <typename ColourAt>
-    void clippedQuad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
-                     float u1, float v1, const ui::Rect& clip, ColourAt&& colourAt) {
+    void clippedQuad(Fill fill, GLuint texture, float x0, float y0, float x1, float y1, float u0,
+                     float v0, float u1, float v1, const ui::Rect& clip, ColourAt&& colourAt) {
         const float cx0 = std::max(x0, clip.x);
         const float cy0 = std::max(y0, clip.y);
         const float cx1 = std::min(x1, clip.x + clip.width);
@@ -266,7 +426,7 @@ struct InterfaceRenderer::State {
         }
         auto lerpU = [&](float x) { return x1 > x0 ? u0 + (u1 - u0) * (x - x0) / (x1 - x0) : u0; };
         auto lerpV = [&](float y) { return y1 > y0 ? v0 + (v1 - v0) * (y - y0) / (y1 - y0) : v0; };
-        quad(texture, cx0, cy0, cx1, cy1, lerpU(cx0), lerpV(cy0), lerpU(cx1), lerpV(cy1),
+        quad(fill, texture, cx0, cy0, cx1, cy1, lerpU(cx0), lerpV(cy0), lerpU(cx1), lerpV(cy1),
              colourAt(cy0), colourAt(cy1));
     }
 
@@ -277,11 +437,8 @@ struct InterfaceRenderer::State {
                 const float t = rect.height > 0.0f ? (y - rect.y) / rect.height : 0.0f;
                 return glm::mix(bottom, top, std::clamp(t, 0.0f, 1.0f));
             };
-            const Vec4 uv = font->shapeUv(AtlasShape::White);
-            const float u = (uv.x + uv.z) * 0.5f;
-            const float v = (uv.y + uv.w) * 0.5f;
-            clippedQuad(atlas(), rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, u, v, u,
-                        v, clip, flat);
+            clippedQuad(Fill::Plain, 0, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
+                        0.0f, 0.0f, 0.0f, 0.0f, clip, flat);
             return;
         }
         nineSlice(AtlasShape::RoundedTile, rect, radius, bottom, top, clip);
@@ -316,8 +473,8 @@ struct InterfaceRenderer::State {
 
     /// A radial fill: the wedge from the origin side sweeping clockwise by `amount` of a turn,
     /// cut to the rectangle, as a fan from its centre.
-    void radialFill(GLuint texture, const ui::Rect& rect, float amount, int origin, Vec4 uv,
-                    const Color& color) {
+    void radialFill(Fill fill, GLuint texture, const ui::Rect& rect, float amount, int origin,
+                    Vec4 uv, const Color& color) {
         if (amount <= 0.0f) {
             return;
         }
@@ -363,7 +520,7 @@ struct InterfaceRenderer::State {
         }
         polygon.push_back(boundary(end));
 
-        use(texture);
+        place(fill, texture, {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
         auto uvAt = [&](Vec2 p) {
             return Vec2(uv.x + (uv.z - uv.x) * (p.x - rect.x) / std::max(rect.width, 1e-6f),
                         uv.y + (uv.w - uv.y) * (p.y - rect.y) / std::max(rect.height, 1e-6f));
@@ -402,7 +559,20 @@ struct InterfaceRenderer::State {
         }
         const float baselineDrop = (m.lineHeight - (m.ascent + m.descent)) * 0.5f + m.ascent;
 
+        // Each letter's glyph and kerning once, for the shadow or outline passes and the text.
+        run.clear();
+        for (const TextLine& line : lines) {
+            char32_t previous = 0;
+            for (std::size_t at = line.begin; at < line.end;) {
+                const char32_t code = nextCodePoint(content, at);
+                const float kerning = previous != 0 ? font->kerning(previous, code, size) : 0.0f;
+                run.push_back({kerning, font->glyph(code, size)});
+                previous = code;
+            }
+        }
+
         auto pass = [&](Vec2 offset, const Color& color) {
+            std::size_t letter = 0;
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const TextLine& line = lines[i];
                 float x = rect.x;
@@ -414,21 +584,18 @@ struct InterfaceRenderer::State {
                 x = std::round(x) + offset.x;
                 const float baseline =
                     std::round(top - baselineDrop - lineHeight * static_cast<float>(i)) + offset.y;
-                char32_t previous = 0;
-                for (std::size_t at = line.begin; at < line.end;) {
-                    const char32_t code = nextCodePoint(content, at);
-                    if (previous != 0) {
-                        x += font->kerning(previous, code, size);
-                    }
-                    const Glyph g = font->glyph(code, size);
+                for (std::size_t at = line.begin; at < line.end; ++letter) {
+                    nextCodePoint(content, at);
+                    const auto& [kerning, g] = run[letter];
+                    x += kerning;  // 0 before a line's first letter
                     if (g.size.x > 0.0f) {
                         const float gx = std::round(x + g.offset.x);
                         const float gy = baseline + g.offset.y;
-                        quad(atlas(), gx, gy, gx + g.size.x, gy + g.size.y, g.uvMin.x, g.uvMax.y,
-                             g.uvMax.x, g.uvMin.y, color, color);
+                        // Whole pixels and whole texels: the nearest texel is exact.
+                        quad(Fill::Exact, atlas(), gx, gy, gx + g.size.x, gy + g.size.y, g.uvMin.x,
+                             g.uvMax.y, g.uvMax.x, g.uvMin.y, color, color);
                     }
                     x += g.advance;
-                    previous = code;
                 }
             }
         };
@@ -476,18 +643,15 @@ struct InterfaceRenderer::State {
                              render::textures().contains(image.sprite);
         if (image.fillMethod == ui::FillMethod::Radial && amount < 1.0f) {
             if (library) {
-                radialFill(textures.get(image.sprite), rect, amount, image.fillOrigin,
+                radialFill(Fill::Smooth, textures.get(image.sprite), rect, amount, image.fillOrigin,
                            {0.0f, 0.0f, 1.0f, 1.0f}, color);
             } else if (builtIn == BuiltIn::Circle || builtIn == BuiltIn::Rounded) {
                 // The rounded tile stretched whole: a pie of a disc, or of a rounded box.
                 const Vec4 uv = font->shapeUv(AtlasShape::RoundedTile);
-                radialFill(atlas(), rect, amount, image.fillOrigin, {uv.x, uv.w, uv.z, uv.y},
-                           color);
+                radialFill(Fill::Smooth, atlas(), rect, amount, image.fillOrigin,
+                           {uv.x, uv.w, uv.z, uv.y}, color);
             } else {
-                const Vec4 uv = font->shapeUv(AtlasShape::White);
-                const float u = (uv.x + uv.z) * 0.5f;
-                const float v = (uv.y + uv.w) * 0.5f;
-                radialFill(atlas(), rect, amount, image.fillOrigin, {u, v, u, v}, color);
+                radialFill(Fill::Plain, 0, rect, amount, image.fillOrigin, {}, color);
             }
             return;
         }
@@ -495,21 +659,19 @@ struct InterfaceRenderer::State {
         // or a plain rectangle; built-in rounded shapes and partial fills stay upright.
         if (std::abs(turn) > kNoTurn && amount >= 1.0f && (library || builtIn == BuiltIn::None)) {
             if (library) {
-                turnedQuad(textures.get(image.sprite), rect, pivot, turn, {0.0f, 0.0f, 1.0f, 1.0f},
-                           color);
+                turnedQuad(Fill::Smooth, textures.get(image.sprite), rect, pivot, turn,
+                           {0.0f, 0.0f, 1.0f, 1.0f}, color);
             } else {
-                const Vec4 uv = font->shapeUv(AtlasShape::White);
-                const float u = (uv.x + uv.z) * 0.5f;
-                const float v = (uv.y + uv.w) * 0.5f;
-                turnedQuad(atlas(), rect, pivot, turn, {u, v, u, v}, color);
+                turnedQuad(Fill::Plain, 0, rect, pivot, turn, {}, color);
             }
             return;
         }
         const ui::Rect clip = straightFill(rect, image.fillMethod, amount, image.fillOrigin);
         if (library) {
             auto flat = [&](float) { return color; };
-            clippedQuad(textures.get(image.sprite), rect.x, rect.y, rect.x + rect.width,
-                        rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, clip, flat);
+            clippedQuad(Fill::Smooth, textures.get(image.sprite), rect.x, rect.y,
+                        rect.x + rect.width, rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, clip,
+                        flat);
             return;
         }
         const float radius = builtIn == BuiltIn::Circle ? std::min(rect.width, rect.height) * 0.5f
@@ -614,8 +776,8 @@ struct InterfaceRenderer::State {
             roundedRect(inner, std::max(1.0f, radius - inset * 0.5f), b, t, inner);
             const Vec4 uv = font->shapeUv(AtlasShape::Check);
             const Color white{1.0f, 1.0f, 1.0f, fade};
-            quad(atlas(), inner.x, inner.y, inner.x + inner.width, inner.y + inner.height, uv.x,
-                 uv.w, uv.z, uv.y, white, white);
+            quad(Fill::Smooth, atlas(), inner.x, inner.y, inner.x + inner.width,
+                 inner.y + inner.height, uv.x, uv.w, uv.z, uv.y, white, white);
         } else {
             const Color well =
                 held ? Color{0.55f, 0.57f, 0.62f, fade} : Color{0.68f, 0.7f, 0.75f, 0.9f * fade};
@@ -624,11 +786,9 @@ struct InterfaceRenderer::State {
         }
     }
 
-    void drawObject(const SceneObject& object) {
-        if (!object.activeInHierarchy()) {
-            return;
-        }
-        const ui::ScreenLayout layout = ui::screenLayout(object);
+    /// Draws an active object and its active children; `layout` is the object's, and each
+    /// child's follows from it.
+    void drawObject(const SceneObject& object, const ui::ScreenLayout& layout) {
         const ui::Rect& rect = layout.rect;
         const float unit = layout.unit.y;
 
@@ -637,9 +797,19 @@ struct InterfaceRenderer::State {
         const ui::Toggle* toggle = nullptr;
         const ui::Image* image = nullptr;
         const ui::Text* label = nullptr;
+        const ui::RectMask* masking = nullptr;
+        bool maskSeen = false;
         for (const auto& behaviour : object.behaviours()) {
             const Behaviour* b = behaviour.get();
-            if (!b->enabled() || b->isDestroyed()) {
+            if (b->isDestroyed()) {
+                continue;
+            }
+            // The first mask counts, enabled or not.
+            if (!maskSeen) {
+                masking = dynamic_cast<const ui::RectMask*>(b);
+                maskSeen = masking != nullptr;
+            }
+            if (!b->enabled()) {
                 continue;
             }
             if (!button)
@@ -680,11 +850,13 @@ struct InterfaceRenderer::State {
             text(rect, label->text, style);
         }
         const std::optional<glm::ivec4> outerMask = mask;
-        if (auto masking = object.component<ui::RectMask>(); masking && masking->enabled()) {
+        if (masking != nullptr && masking->enabled()) {
             mask = narrowed(mask, rect);
         }
         for (const auto& child : object.children()) {
-            drawObject(*child);
+            if (child->activeInHierarchy()) {
+                drawObject(*child, ui::layoutInParent(*child, layout));
+            }
         }
         mask = outerMask;
     }
@@ -765,6 +937,13 @@ Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRe
     state->program = std::move(program).value();
     state->screenUniform = state->program.uniform("uScreen");
     state->textureUniform = state->program.uniform("uTexture");
+    auto plain = gl::buildProgram("interface plain", kVertexShader, kPlainFragmentShader,
+                                  gl::detectDialect());
+    if (!plain) {
+        return Error{plain.error()};
+    }
+    state->plainProgram = std::move(plain).value();
+    state->plainScreenUniform = state->plainProgram.uniform("uScreen");
 
     GLuint id = 0;
     glGenVertexArrays(1, &id);
@@ -798,8 +977,15 @@ Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::create(InterfaceRe
     state->font->takeDirtyRows();
     state->uploadedRevision = state->font->atlasRevision();
 
+    glGenSamplers(1, &id);
+    state->nearest = std::make_unique<Sampler>(id);
+    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     state->vertices.reserve(6 * 2048);
-    state->batches.reserve(64);
+    state->batches.reserve(16);
     if (gl::checkErrors("interface set-up")) {
         return Error{"the interface drawer could not set up its GL objects"};
     }
@@ -822,8 +1008,9 @@ int InterfaceRenderer::lastQuads() const {
 void InterfaceRenderer::begin(glm::ivec2 framebufferSize) {
     State& s = *state_;
     s.screen = glm::max(framebufferSize, glm::ivec2(1));
-    s.vertices.clear();
-    s.batches.clear();
+    s.batchCount = 0;
+    s.target = nullptr;
+    s.startGrid();
     s.open = true;
 }
 
@@ -831,6 +1018,13 @@ void InterfaceRenderer::end() {
     State& s = *state_;
     s.open = false;
     s.lastDrawCalls = 0;
+    s.vertices.clear();
+    for (std::size_t i = 0; i < s.batchCount; ++i) {
+        Batch& batch = s.batches[i];
+        batch.first = static_cast<GLint>(s.vertices.size());
+        batch.count = static_cast<GLsizei>(batch.vertices.size());
+        s.vertices.insert(s.vertices.end(), batch.vertices.begin(), batch.vertices.end());
+    }
     s.lastQuads = static_cast<int>(s.vertices.size() / 6);
     if (s.vertices.empty()) {
         return;
@@ -859,14 +1053,20 @@ void InterfaceRenderer::end() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, s.screen.x, s.screen.y);
 
+    const Vec2 screen(s.screen);
+    s.plainProgram.use();
+    glUniform2f(s.plainScreenUniform, screen.x, screen.y);
     s.program.use();
-    glUniform2f(s.screenUniform, static_cast<float>(s.screen.x), static_cast<float>(s.screen.y));
+    glUniform2f(s.screenUniform, screen.x, screen.y);
     glUniform1i(s.textureUniform, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.vertexArray.id());
     gl::uploadDynamic(s.vertexBuffer, s.vertexCapacity, GL_ARRAY_BUFFER, s.vertices.data(),
                       s.vertices.size() * sizeof(Vertex));
-    for (const Batch& batch : s.batches) {
+    bool plain = false;
+    GLuint sampler = 0;
+    for (std::size_t i = 0; i < s.batchCount; ++i) {
+        const Batch& batch = s.batches[i];
         if (batch.count == 0) {
             continue;
         }
@@ -876,10 +1076,22 @@ void InterfaceRenderer::end() {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        if ((batch.fill == Fill::Plain) != plain) {
+            plain = batch.fill == Fill::Plain;
+            (plain ? s.plainProgram : s.program).use();
+        }
+        if (!plain) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            const GLuint wanted = batch.fill == Fill::Exact ? s.nearest->id() : 0;
+            if (wanted != sampler) {
+                glBindSampler(0, wanted);
+                sampler = wanted;
+            }
+        }
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         ++s.lastDrawCalls;
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
 
     auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
@@ -903,7 +1115,7 @@ void InterfaceRenderer::drawWorld(const World& world, glm::ivec2 framebufferSize
             return a->component<ui::Canvas>()->sortOrder < b->component<ui::Canvas>()->sortOrder;
         });
     for (const SceneObject* canvas : s.canvases) {
-        s.drawObject(*canvas);
+        s.drawObject(*canvas, ui::screenLayout(*canvas));
     }
     s.pressed = nullptr;
 
@@ -937,8 +1149,8 @@ void InterfaceRenderer::drawTexture(const ui::Rect& rect, std::string_view textu
     if (texture.empty() || !render::textures().contains(texture)) {
         return;
     }
-    s.quad(s.textures.get(texture), rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0.0f,
-           0.0f, 1.0f, 1.0f, tint, tint);
+    s.quad(Fill::Smooth, s.textures.get(texture), rect.x, rect.y, rect.x + rect.width,
+           rect.y + rect.height, 0.0f, 0.0f, 1.0f, 1.0f, tint, tint);
 }
 
 void InterfaceRenderer::drawText(const ui::Rect& rect, std::string_view text,

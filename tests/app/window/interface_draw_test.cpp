@@ -228,25 +228,93 @@ TEST_F(InterfaceDraw, ATurnedImageTurnsCounterClockwiseAboutItsPivot) {
 TEST_F(InterfaceDraw, ControlsAndTextsOfACanvasGoOutInFewDrawCalls) {
     device().setScreenSize(window->drawableSize());
     ui::registerComponents();
-    World world;
-    Ref<SceneObject> canvas = world.createObject("Canvas");
-    canvas->addComponent<ui::Canvas>();
-    for (int i = 0; i < 20; ++i) {
-        Ref<SceneObject> button = world.createObject("Button", canvas.get());
-        button->addComponent<ui::RectBox>()->anchoredPosition = {i * 10.0f - 100.0f, 0.0f};
-        button->addComponent<ui::Image>()->sprite = "ui/button";
-        button->addComponent<ui::Button>();
-        Ref<SceneObject> label = world.createObject("Label", button.get());
-        label->addComponent<ui::Text>()->text = "OK";
-    }
-    Ref<SceneObject> slider = world.createObject("Slider", canvas.get());
-    slider->addComponent<ui::RectBox>();
-    slider->addComponent<ui::Slider>();
-    window->beginFrame();
-    drawer->drawWorld(world, window->drawableSize());
-    // Shapes and glyphs share one atlas: one batch however many controls there are.
-    EXPECT_EQ(drawer->lastDrawCalls(), 1);
+    // Buttons with labels laid out in rows as on a screen, and a slider: the draw calls are as
+    // many for twenty buttons as for one.
+    const auto drawCalls = [&](int buttons) {
+        World world;
+        Ref<SceneObject> canvas = world.createObject("Canvas");
+        canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+        for (int i = 0; i < buttons; ++i) {
+            Ref<SceneObject> button = world.createObject("Button", canvas.get());
+            Ref<ui::RectBox> box = button->addComponent<ui::RectBox>();
+            box->sizeDelta = {50.0f, 26.0f};
+            box->anchoredPosition = {(i % 5) * 60.0f - 120.0f, (i / 5) * 36.0f - 20.0f};
+            button->addComponent<ui::Image>()->sprite = "ui/button";
+            button->addComponent<ui::Button>();
+            Ref<SceneObject> label = world.createObject("Label", button.get());
+            label->addComponent<ui::Text>()->text = "OK";
+        }
+        Ref<SceneObject> slider = world.createObject("Slider", canvas.get());
+        Ref<ui::RectBox> box = slider->addComponent<ui::RectBox>();
+        box->sizeDelta = {200.0f, 20.0f};
+        box->anchoredPosition = {0.0f, -80.0f};
+        slider->addComponent<ui::Slider>();
+        window->beginFrame();
+        drawer->drawWorld(world, window->drawableSize());
+        return drawer->lastDrawCalls();
+    };
+    const int one = drawCalls(1);
+    EXPECT_EQ(drawCalls(20), one);
     EXPECT_GT(drawer->lastQuads(), 20 * 9);
+    // Plain colour, filtered shapes and exact glyphs, a few layers deep (a shadow, the
+    // control, its label; the slider's track, fill and handle).
+    EXPECT_LE(one, 12);
+    device().setScreenSize({1280, 720});
+}
+
+// Shapes of different kinds go to different draw calls, which may be drawn out of the listed
+// order only where they do not overlap: whatever is listed later still covers what is listed
+// earlier.
+TEST_F(InterfaceDraw, ALaterElementCoversAnEarlierOneWhateverEachIsMadeOf) {
+    enum class Kind { Plain, Rounded, Label };
+    struct Case {
+        Kind under, cover, over;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Kind::Plain, Kind::Rounded, Kind::Plain, "plain, rounded, plain"},
+        {Kind::Rounded, Kind::Plain, Kind::Rounded, "rounded, plain, rounded"},
+        {Kind::Label, Kind::Plain, Kind::Label, "label, plain, label"},
+        {Kind::Label, Kind::Rounded, Kind::Label, "label, rounded, label"},
+    };
+    device().setScreenSize(window->drawableSize());
+    ui::registerComponents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Ref<SceneObject> canvas = world.createObject("Canvas");
+        canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+        const auto add = [&](Kind kind, Vec2 at, Vec2 size, Color color) {
+            Ref<SceneObject> object = world.createObject("Element", canvas.get());
+            Ref<ui::RectBox> box = object->addComponent<ui::RectBox>();
+            box->anchoredPosition = at;
+            box->sizeDelta = size;
+            if (kind == Kind::Label) {
+                Ref<ui::Text> text = object->addComponent<ui::Text>();
+                text->text = "HI";
+                text->fontSize = 30;
+                text->color = color;
+                text->alignment = ui::TextAlignment::MiddleCenter;
+            } else {
+                Ref<ui::Image> image = object->addComponent<ui::Image>();
+                image->color = color;
+                image->sprite = kind == Kind::Rounded ? "ui/rounded" : "";
+            }
+            return ui::screenRect(*object);
+        };
+        // White on the left, an opaque black cover over both halves, white again on the right.
+        const ui::Rect left = add(c.under, {-50.0f, 0.0f}, {80.0f, 50.0f}, Color{1.0f});
+        add(c.cover, {0.0f, 0.0f}, {240.0f, 110.0f}, Color{0.0f, 0.0f, 0.0f, 1.0f});
+        const ui::Rect right = add(c.over, {50.0f, 0.0f}, {80.0f, 50.0f}, Color{1.0f});
+
+        window->beginFrame();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawer->drawWorld(world, window->drawableSize());
+        frame = window->readPixels();
+        EXPECT_EQ(brightPixels(left).inside, 0);
+        EXPECT_GT(brightPixels(right).inside, 150);
+    }
     device().setScreenSize({1280, 720});
 }
 
