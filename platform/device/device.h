@@ -25,6 +25,9 @@ struct QualityPreset {
     int antiAliasingSamples = 0;   ///< multisample count; 0 = off
     bool shadows = false;
     float particleDensity = 1.0f;  ///< fraction of particles emitted, 0..1
+    /// Soft shadows under the interface's buttons and panels. Blending them costs a software
+    /// renderer about as much as the rest of a HUD.
+    bool interfaceShadows = true;
 };
 
 /// The built-in presets, lowest first: "Very Low", "Low", "Medium", "High", "Very High",

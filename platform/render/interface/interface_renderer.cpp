@@ -12,6 +12,7 @@
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/device/device.h"
 #include "platform/render/gl.h"
 #include "platform/render/interface/font.h"
 #include "platform/ui/controls.h"
@@ -234,6 +235,8 @@ struct InterfaceRenderer::State {
     std::optional<glm::ivec4> mask;
     glm::ivec2 screen{1, 1};
     bool open = false;
+    /// The quality preset's choice, taken when a frame begins.
+    bool shadows = true;
     int lastDrawCalls = 0;
     int lastQuads = 0;
 
@@ -445,6 +448,9 @@ struct InterfaceRenderer::State {
     }
 
     void shadow(const ui::Rect& rect, float radius, float spread, float alpha) {
+        if (!shadows) {
+            return;
+        }
         const ui::Rect grown{rect.x - spread, rect.y - spread * 1.6f, rect.width + 2.0f * spread,
                              rect.height + 2.0f * spread};
         const Color shade{0.0f, 0.0f, 0.0f, alpha};
@@ -1008,6 +1014,7 @@ int InterfaceRenderer::lastQuads() const {
 void InterfaceRenderer::begin(glm::ivec2 framebufferSize) {
     State& s = *state_;
     s.screen = glm::max(framebufferSize, glm::ivec2(1));
+    s.shadows = device().quality().interfaceShadows;
     s.batchCount = 0;
     s.target = nullptr;
     s.startGrid();

@@ -262,6 +262,45 @@ TEST_F(InterfaceDraw, ControlsAndTextsOfACanvasGoOutInFewDrawCalls) {
     device().setScreenSize({1280, 720});
 }
 
+TEST_F(InterfaceDraw, AButtonCastsItsShadowOnlyInThePresetsThatAffordIt) {
+    device().setScreenSize(window->drawableSize());
+    ui::registerComponents();
+    World world;
+    Ref<SceneObject> canvas = world.createObject("Canvas");
+    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    Ref<SceneObject> button = world.createObject("Button", canvas.get());
+    button->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 40.0f};
+    button->addComponent<ui::Image>()->sprite = "ui/button";
+    button->addComponent<ui::Button>();
+    // Just under the button's bottom edge, where its shadow falls on a white screen.
+    const glm::ivec2 size = window->drawableSize();
+    const int x = size.x / 2;
+    const int y = size.y / 2 + 20 + 3;  // rows run top first
+    const auto underneath = [&](int preset) {
+        device().setQualityIndex(preset);
+        window->beginFrame();
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawer->drawWorld(world, size);
+        frame = window->readPixels();
+        return frame.at(x, y)[0];
+    };
+    for (int preset = 0; preset < static_cast<int>(defaultQualityPresets().size()); ++preset) {
+        SCOPED_TRACE(defaultQualityPresets()[static_cast<std::size_t>(preset)].name);
+        const bool shadows =
+            defaultQualityPresets()[static_cast<std::size_t>(preset)].interfaceShadows;
+        if (shadows) {
+            EXPECT_LT(underneath(preset), 250);
+        } else {
+            EXPECT_EQ(underneath(preset), 255);
+        }
+    }
+    EXPECT_FALSE(defaultQualityPresets().front().interfaceShadows);
+    EXPECT_TRUE(defaultQualityPresets().back().interfaceShadows);
+    device().setQualityIndex(2);
+    device().setScreenSize({1280, 720});
+}
+
 // Shapes of different kinds go to different draw calls, which may be drawn out of the listed
 // order only where they do not overlap: whatever is listed later still covers what is listed
 // earlier.
