@@ -250,7 +250,7 @@ class TemplateBuilder {
                 // time to "move" and then end the gear's close-up as the legs of the others do.
                 const engine::Vec3 at(static_cast<float>(marker.x), static_cast<float>(marker.y),
                                       static_cast<float>(marker.z));
-                child["components"] = {gearDriver(at, at, vec(0, 0, 0))};
+                child["components"] = Json::array({gearDriver(at, at, vec(0, 0, 0))});
             }
             children.push_back(std::move(child));
         }
