@@ -467,13 +467,16 @@ Json weaponsHud(const std::vector<std::string>& roots) {
     parts.push_back(std::move(missile));
     parts.push_back(inactive(object("MissileHint", Json::array({box(1, 0, -460, 300, 40, 40),
                                                                 image("#ffd860", "ui/circle")}))));
-    parts.push_back(object("Minimap", Json::array({box(0, 1, 110, -290, 170, 170),
-                                                   component("Minimap", {{"range", 2500}})})));
-    // Beside the mission panel (level, time, distance), below the speed readout.
-    parts.push_back(textObject("Remaining", box(0, 1, 410, -122, 260, 40), "", 32));
+    // Beside the mission panel (level, time, distance), where the career's minimap stands.
+    parts.push_back(object(
+        "Minimap",
+        Json::array({rect(vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(280, -96), vec2(160, 160)),
+                     component("Minimap", {{"range", 2500}, {"backgroundColor", "#0e3358b0"}})})));
+    // Under the speed readout, in the middle, where a glance away from the target finds them.
+    parts.push_back(textObject("Remaining", box(0.5f, 1, 0, -114, 200, 40), "", 32));
     parts.push_back(
-        object("HealthFrame", Json::array({box(0, 1, 410, -160, 264, 26), image("#00000080")})));
-    parts.push_back(object("Health", Json::array({box(0, 1, 410, -160, 260, 22),
+        object("HealthFrame", Json::array({box(0.5f, 1, 0, -152, 204, 26), image("#00000080")})));
+    parts.push_back(object("Health", Json::array({box(0.5f, 1, 0, -152, 200, 22),
                                                   component("Image", {{"color", "#40d040e0"},
                                                                       {"sprite", "ui/panel"},
                                                                       {"receivesPointer", false},
