@@ -387,7 +387,8 @@ Json hudPart(const Json& testCanvas, const Json& manager) {
     children.push_back(inactive(button("MusicOff", box(1, 1, -170, -56, 140, 64), "MUSIC OFF",
                                        call(manager, "musicOn"), "#777777e8")));
     children.push_back(inactive(object(
-        "SmallInstruction", Json::array({box(0.5f, 1, 0, -250, 760, 90), image("#000000a0")}),
+        // Low enough to clear the minimap beside the mission panel on every screen shape.
+        "SmallInstruction", Json::array({box(0.5f, 1, 0, -305, 760, 90), image("#000000a0")}),
         Json::array({textObject("Text", fill(), "", 28)}))));
     // The lesson's pointers at the throttle.
     for (const char* hint : {"ThrottleHint", "ThrottleHint2"}) {
