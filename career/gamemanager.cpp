@@ -291,7 +291,7 @@ bool Gamemanager::showsThrottleHint() const {
 }
 
 void Gamemanager::HandleInput(float value) {
-    if (value <= 0.2f) {
+    if (value <= kThrottlePush) {
         return;
     }
     handAnim->hide();

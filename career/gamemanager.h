@@ -35,6 +35,8 @@ class Gamemanager : public MissionFlow {
     MissionRole role() const override { return MissionRole::Career; }
     /// The row of the run's level number (the no-level row outside 1..25).
     const levels::Level& level() const override;
+    /// A throttle value above this is the lesson's push: it ends the throttle hint.
+    static constexpr float kThrottlePush = 0.2f;
     void HandleInput(float value) override;
     engine::Ref<engine::SceneObject> lessonSpeedButton() const override { return speedbtn; }
     engine::Ref<engine::SceneObject> throttleHint() const override { return handAnim; }

@@ -17,8 +17,6 @@ namespace contrail {
 namespace {
 
 constexpr std::string_view kThrottleHint = "Increase the Throttle to move the plane";
-// The throttle's value above which the lesson counts a push, as the manager's hint does.
-constexpr float kThrottlePush = 0.2f;
 
 engine::Ref<Gamemanager> requireCareer() {
     engine::Ref<Gamemanager> found = Gamemanager::Instance();
@@ -230,7 +228,7 @@ void LessonCues::EnginePressed() {
 }
 
 void LessonCues::ThrottleMoved(float value) {
-    if (!isLive() || throttlePushed || value <= kThrottlePush) {
+    if (!isLive() || throttlePushed || value <= Gamemanager::kThrottlePush) {
         return;
     }
     throttlePushed = true;

@@ -15,7 +15,24 @@
 namespace engine::window::testing {
 namespace {
 
-using InterfaceDraw = WindowTest;
+// Canvases here are laid out in the window's own pixels.
+class InterfaceDraw : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        device().setScreenSize(window->drawableSize());
+        ui::registerComponents();
+    }
+    void TearDown() override { WindowTest::TearDown(); }
+    Ref<SceneObject> addCanvas(World& world) {
+        Ref<SceneObject> canvas = world.createObject("Canvas");
+        canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+        return canvas;
+    }
+};
 
 TEST_F(InterfaceDraw, TextDrawsLegibleGlyphsInsideItsRectangleOnly) {
     const ui::Rect box{40.0f, 60.0f, 240.0f, 80.0f};
@@ -102,11 +119,8 @@ TEST_F(InterfaceDraw, FillImagesCoverTheFractionTheyAreFilledTo) {
         {ui::FillMethod::Radial, 0.7f, 0, "radial, most from the bottom"},
         {ui::FillMethod::None, 0.3f, 0, "no fill draws it whole"},
     };
-    device().setScreenSize(window->drawableSize());
-    ui::registerComponents();
     World world;
-    Ref<SceneObject> canvas = world.createObject("Canvas");
-    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    Ref<SceneObject> canvas = addCanvas(world);
     Ref<SceneObject> object = world.createObject("Bar", canvas.get());
     Ref<ui::RectBox> box = object->addComponent<ui::RectBox>();
     box->sizeDelta = {160.0f, 120.0f};
@@ -118,11 +132,7 @@ TEST_F(InterfaceDraw, FillImagesCoverTheFractionTheyAreFilledTo) {
         image->fillMethod = c.method;
         image->setFillAmount(c.amount);
         image->fillOrigin = c.origin;
-        window->beginFrame();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawer->drawWorld(world, window->drawableSize());
-        frame = window->readPixels();
+        drawWorldAndRead(world);
         const Count count = brightPixels(rect);
         const float expected = c.method == ui::FillMethod::None ? 1.0f : c.amount;
         EXPECT_NEAR(static_cast<float>(count.inside) / count.insideTotal, expected, 0.02f);
@@ -136,15 +146,11 @@ TEST_F(InterfaceDraw, FillImagesCoverTheFractionTheyAreFilledTo) {
     drawer->drawWorld(world, window->drawableSize());
     frame = window->readPixels();
     EXPECT_EQ(brightPixels({rect.x, rect.y, rect.width * 0.45f, rect.height}).inside, 0);
-    device().setScreenSize({1280, 720});
 }
 
 TEST_F(InterfaceDraw, AMaskCutsItsChildrenAtItsRectangleAndTheNextObjectIsNotCut) {
-    device().setScreenSize(window->drawableSize());
-    ui::registerComponents();
     World world;
-    Ref<SceneObject> canvas = world.createObject("Canvas");
-    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    Ref<SceneObject> canvas = addCanvas(world);
     // A dial with a long white bar run up past its top, as a ladder in a steep climb.
     Ref<SceneObject> dial = world.createObject("Dial", canvas.get());
     dial->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 120.0f};
@@ -162,13 +168,7 @@ TEST_F(InterfaceDraw, AMaskCutsItsChildrenAtItsRectangleAndTheNextObjectIsNotCut
     other->addComponent<ui::Image>();
     const ui::Rect dialRect = ui::screenRect(*dial);
     const ui::Rect otherRect = ui::screenRect(*other);
-    const auto draw = [&] {
-        window->beginFrame();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawer->drawWorld(world, window->drawableSize());
-        frame = window->readPixels();
-    };
+    const auto draw = [&] { drawWorldAndRead(world); };
 
     draw();
     EXPECT_NEAR(brightPixels(dialRect).inside, 90 * 6, 90);
@@ -188,15 +188,11 @@ TEST_F(InterfaceDraw, AMaskCutsItsChildrenAtItsRectangleAndTheNextObjectIsNotCut
     mask->setEnabled(false);
     draw();
     EXPECT_EQ(brightPixels(dialRect).outside, 90 * 6 + 20 * 20);
-    device().setScreenSize({1280, 720});
 }
 
 TEST_F(InterfaceDraw, ATurnedImageTurnsCounterClockwiseAboutItsPivot) {
-    device().setScreenSize(window->drawableSize());
-    ui::registerComponents();
     World world;
-    Ref<SceneObject> canvas = world.createObject("Canvas");
-    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    Ref<SceneObject> canvas = addCanvas(world);
     // A pointer 80 long and 10 wide whose pivot is its left end, at the screen's centre.
     Ref<SceneObject> pointer = world.createObject("Pointer", canvas.get());
     Ref<ui::RectBox> box = pointer->addComponent<ui::RectBox>();
@@ -206,13 +202,7 @@ TEST_F(InterfaceDraw, ATurnedImageTurnsCounterClockwiseAboutItsPivot) {
     const Vec2 centre = Vec2(window->drawableSize()) * 0.5f;
     const ui::Rect above{centre.x - 5.0f, centre.y, 10.0f, 80.0f};
     const ui::Rect right{centre.x, centre.y - 5.0f, 80.0f, 10.0f};
-    const auto draw = [&] {
-        window->beginFrame();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawer->drawWorld(world, window->drawableSize());
-        frame = window->readPixels();
-    };
+    const auto draw = [&] { drawWorldAndRead(world); };
 
     draw();
     EXPECT_EQ(brightPixels(right).inside, 80 * 10);
@@ -222,18 +212,14 @@ TEST_F(InterfaceDraw, ATurnedImageTurnsCounterClockwiseAboutItsPivot) {
     draw();
     EXPECT_NEAR(brightPixels(above).inside, 80 * 10, 20);
     EXPECT_NEAR(brightPixels(above).outside, 0, 20) << "nothing below the pivot or beside it";
-    device().setScreenSize({1280, 720});
 }
 
 TEST_F(InterfaceDraw, ControlsAndTextsOfACanvasGoOutInFewDrawCalls) {
-    device().setScreenSize(window->drawableSize());
-    ui::registerComponents();
     // Buttons with labels laid out in rows as on a screen, and a slider: the draw calls are as
     // many for twenty buttons as for one.
     const auto drawCalls = [&](int buttons) {
         World world;
-        Ref<SceneObject> canvas = world.createObject("Canvas");
-        canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+        Ref<SceneObject> canvas = addCanvas(world);
         for (int i = 0; i < buttons; ++i) {
             Ref<SceneObject> button = world.createObject("Button", canvas.get());
             Ref<ui::RectBox> box = button->addComponent<ui::RectBox>();
@@ -259,15 +245,11 @@ TEST_F(InterfaceDraw, ControlsAndTextsOfACanvasGoOutInFewDrawCalls) {
     // Plain colour, filtered shapes and exact glyphs, a few layers deep (a shadow, the
     // control, its label; the slider's track, fill and handle).
     EXPECT_LE(one, 12);
-    device().setScreenSize({1280, 720});
 }
 
 TEST_F(InterfaceDraw, AButtonCastsItsShadowOnlyInThePresetsThatAffordIt) {
-    device().setScreenSize(window->drawableSize());
-    ui::registerComponents();
     World world;
-    Ref<SceneObject> canvas = world.createObject("Canvas");
-    canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+    Ref<SceneObject> canvas = addCanvas(world);
     Ref<SceneObject> button = world.createObject("Button", canvas.get());
     button->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 40.0f};
     button->addComponent<ui::Image>()->sprite = "ui/button";
@@ -278,27 +260,22 @@ TEST_F(InterfaceDraw, AButtonCastsItsShadowOnlyInThePresetsThatAffordIt) {
     const int y = size.y / 2 + 20 + 3;  // rows run top first
     const auto underneath = [&](int preset) {
         device().setQualityIndex(preset);
-        window->beginFrame();
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawer->drawWorld(world, size);
-        frame = window->readPixels();
+        drawWorldAndRead(world, Vec3(1.0f));
         return frame.at(x, y)[0];
     };
-    for (int preset = 0; preset < static_cast<int>(defaultQualityPresets().size()); ++preset) {
-        SCOPED_TRACE(defaultQualityPresets()[static_cast<std::size_t>(preset)].name);
-        const bool shadows =
-            defaultQualityPresets()[static_cast<std::size_t>(preset)].interfaceShadows;
-        if (shadows) {
-            EXPECT_LT(underneath(preset), 250);
+    const std::vector<QualityPreset>& presets = defaultQualityPresets();
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        SCOPED_TRACE(presets[i].name);
+        const auto shade = underneath(static_cast<int>(i));
+        if (presets[i].interfaceShadows) {
+            EXPECT_LT(shade, 250);
         } else {
-            EXPECT_EQ(underneath(preset), 255);
+            EXPECT_EQ(shade, 255);
         }
     }
-    EXPECT_FALSE(defaultQualityPresets().front().interfaceShadows);
-    EXPECT_TRUE(defaultQualityPresets().back().interfaceShadows);
+    EXPECT_FALSE(presets.front().interfaceShadows);
+    EXPECT_TRUE(presets.back().interfaceShadows);
     device().setQualityIndex(2);
-    device().setScreenSize({1280, 720});
 }
 
 // Shapes of different kinds go to different draw calls, which may be drawn out of the listed
@@ -316,13 +293,10 @@ TEST_F(InterfaceDraw, ALaterElementCoversAnEarlierOneWhateverEachIsMadeOf) {
         {Kind::Label, Kind::Plain, Kind::Label, "label, plain, label"},
         {Kind::Label, Kind::Rounded, Kind::Label, "label, rounded, label"},
     };
-    device().setScreenSize(window->drawableSize());
-    ui::registerComponents();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        Ref<SceneObject> canvas = world.createObject("Canvas");
-        canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
+        Ref<SceneObject> canvas = addCanvas(world);
         const auto add = [&](Kind kind, Vec2 at, Vec2 size, Color color) {
             Ref<SceneObject> object = world.createObject("Element", canvas.get());
             Ref<ui::RectBox> box = object->addComponent<ui::RectBox>();
@@ -346,15 +320,10 @@ TEST_F(InterfaceDraw, ALaterElementCoversAnEarlierOneWhateverEachIsMadeOf) {
         add(c.cover, {0.0f, 0.0f}, {240.0f, 110.0f}, Color{0.0f, 0.0f, 0.0f, 1.0f});
         const ui::Rect right = add(c.over, {50.0f, 0.0f}, {80.0f, 50.0f}, Color{1.0f});
 
-        window->beginFrame();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawer->drawWorld(world, window->drawableSize());
-        frame = window->readPixels();
+        drawWorldAndRead(world);
         EXPECT_EQ(brightPixels(left).inside, 0);
         EXPECT_GT(brightPixels(right).inside, 150);
     }
-    device().setScreenSize({1280, 720});
 }
 
 }  // namespace

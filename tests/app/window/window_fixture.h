@@ -53,6 +53,14 @@ class WindowTest : public ::testing::Test {
         drawer->end();
         frame = window->readPixels();
     }
+    /// Clears the frame to `background`, draws the world's interface over it and reads it back.
+    void drawWorldAndRead(const World& world, const Vec3& background = Vec3(0.0f)) {
+        window->beginFrame();
+        glClearColor(background.x, background.y, background.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawer->drawWorld(world, window->drawableSize());
+        frame = window->readPixels();
+    }
 
     /// Pixels whose red channel is above `threshold` inside the rectangle (screen pixels,
     /// origin bottom-left), and the same outside it.
