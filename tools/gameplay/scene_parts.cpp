@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -146,22 +148,36 @@ engine::Result<Json> readJson(const std::filesystem::path& file) {
     }
 }
 
-Json* findComponent(Json& object, const char* cls) {
-    for (Json& c : object["components"]) {
-        if (c["class"] == cls) {
-            return &c;
+namespace {
+
+// The entry of `object[list]` whose `key` is `value`; none when the list is missing.
+const Json* findIn(const Json& object, const char* list, const char* key, std::string_view value) {
+    const auto found = object.find(list);
+    if (found == object.end()) {
+        return nullptr;
+    }
+    for (const Json& entry : *found) {
+        if (entry.value(key, "") == value) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
-Json* findChild(Json& object, const char* name) {
-    for (Json& c : object["children"]) {
-        if (c["name"] == name) {
-            return &c;
-        }
-    }
-    return nullptr;
+}  // namespace
+
+const Json* findComponent(const Json& object, std::string_view cls) {
+    return findIn(object, "components", "class", cls);
+}
+Json* findComponent(Json& object, std::string_view cls) {
+    return const_cast<Json*>(findComponent(std::as_const(object), cls));
+}
+
+const Json* findChild(const Json& object, std::string_view name) {
+    return findIn(object, "children", "name", name);
+}
+Json* findChild(Json& object, std::string_view name) {
+    return const_cast<Json*>(findChild(std::as_const(object), name));
 }
 
 // Renames every id of a template copy ("gearAudio" to "Trainer.gearAudio") so five aircraft can

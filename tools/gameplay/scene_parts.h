@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -66,8 +67,11 @@ Json panel(const std::string& name, float w, float h, const std::string& title, 
 
 /// @name Inputs
 engine::Result<Json> readJson(const std::filesystem::path& file);
-Json* findComponent(Json& object, const char* cls);
-Json* findChild(Json& object, const char* name);
+/// The first component of class `cls`, or child named `name`, of `object`; null when none.
+const Json* findComponent(const Json& object, std::string_view cls);
+Json* findComponent(Json& object, std::string_view cls);
+const Json* findChild(const Json& object, std::string_view name);
+Json* findChild(Json& object, std::string_view name);
 /// Renames every id of a template copy with `prefix` ("gearAudio" to "Trainer.gearAudio") and
 /// turns the references to them with it, so copies of one template share a scene file.
 void prefixIds(Json& node, const std::string& prefix);

@@ -24,22 +24,6 @@ constexpr float kArrowGap = 10.0f;
 constexpr float kPointRight = 0.0f;
 constexpr float kPointDown = 270.0f;
 
-const Json* childNamed(const Json& object, const std::string& name) {
-    if (!object.contains("children")) {
-        return nullptr;
-    }
-    for (const Json& child : object["children"]) {
-        if (child["name"] == name) {
-            return &child;
-        }
-    }
-    return nullptr;
-}
-
-Json* childNamed(Json& object, const std::string& name) {
-    return const_cast<Json*>(childNamed(std::as_const(object), name));
-}
-
 const Json& required(const Json* found, const std::string& what) {
     if (found == nullptr) {
         // The HUD is built by our own generator: a missing part is a fault of this program.
@@ -49,12 +33,11 @@ const Json& required(const Json* found, const std::string& what) {
 }
 
 const Json& rectOf(const Json& object) {
-    for (const Json& c : object["components"]) {
-        if (c["class"] == "RectBox") {
-            return c["fields"];
-        }
+    const Json* box = findComponent(object, "RectBox");
+    if (box == nullptr) {
+        throw std::logic_error(fmt::format("{} has no RectBox", object["name"].get<std::string>()));
     }
-    throw std::logic_error(fmt::format("{} has no RectBox", object["name"].get<std::string>()));
+    return (*box)["fields"];
 }
 
 float at(const Json& pair, int index) {
@@ -157,18 +140,18 @@ Json stepObject(int index, const Step& step) {
 }
 
 Json panelOf(const Json& hud, const Json& manager) {
-    const Json& controlsHolder = required(childNamed(hud, "Controls"), "Controls");
+    const Json& controlsHolder = required(findChild(hud, "Controls"), "Controls");
     const auto inControls = [&](const char* name) -> const Json& {
-        return required(childNamed(controlsHolder, name), fmt::format("Controls/{}", name));
+        return required(findChild(controlsHolder, name), fmt::format("Controls/{}", name));
     };
-    Json engine = required(childNamed(hud, "EngineStartBtn"), "EngineStartBtn");
+    Json engine = required(findChild(hud, "EngineStartBtn"), "EngineStartBtn");
     // In the lesson the button shows its engine-off look.
-    Json* off = childNamed(engine, "Off");
+    Json* off = findChild(engine, "Off");
     required(off, "EngineStartBtn/Off");
     (*off)["active"] = true;
-    const Json& throttle = required(childNamed(hud, "Throttle"), "Throttle");
-    const Json& gear = required(childNamed(hud, "Gear"), "Gear");
-    const Json& pause = required(childNamed(hud, "Pause"), "Pause");
+    const Json& throttle = required(findChild(hud, "Throttle"), "Throttle");
+    const Json& gear = required(findChild(hud, "Gear"), "Gear");
+    const Json& pause = required(findChild(hud, "Pause"), "Pause");
 
     // The pitch and roll buttons stand in a holder of the HUD's; their pictures in a copy of it.
     Json holder = object("Controls", Json::array({component("RectBox", rectOf(controlsHolder))}));
@@ -268,7 +251,7 @@ engine::Result<void> lessonHud(Json& hud) {
     const Json cues = {{"object", kLessonPath}, {"class", "LessonCues"}};
     const auto bind = [&](const char* part, const char* cls, const char* event,
                           const char* method) -> engine::Result<void> {
-        Json* control = childNamed(hud, part);
+        Json* control = findChild(hud, part);
         Json* behaviour = control == nullptr ? nullptr : findComponent(*control, cls);
         if (behaviour == nullptr) {
             return engine::Error{fmt::format("the HUD has no {} with a {}", part, cls)};
@@ -283,7 +266,7 @@ engine::Result<void> lessonHud(Json& hud) {
     if (auto bound = bind("Throttle", "Slider", "valueChanged", "ThrottleMoved"); !bound) {
         return bound;
     }
-    Json* hint = childNamed(hud, "ThrottleHint");
+    Json* hint = findChild(hud, "ThrottleHint");
     if (hint == nullptr) {
         return engine::Error{"the HUD has no ThrottleHint"};
     }
