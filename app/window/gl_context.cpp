@@ -19,10 +19,19 @@ bool requestContext(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The frame is drawn straight into the window's surface, so it carries depth and stencil.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The renderer draws the 3D picture in targets of its own and copies it in; the surface
+    // holds only that and the interface. Without depth and stencil on it, the software
+    // rasteriser takes its fast path for flat 2D drawing there: the copy and the interface's
+    // plain fills cost about a third of what they did.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     return gles;
+}
+
+bool drawIntoSurface() {
+    // A full-size copy from a frame of our own costs a software rasteriser several milliseconds
+    // a frame, and the renderer keeps the depth and stencil it needs in its own targets.
+    return true;
 }
 
 bool setSwapInterval(bool on) {

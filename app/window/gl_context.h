@@ -10,6 +10,10 @@ namespace engine::window {
 /// browser always ES 3.0). Returns whether ES was asked for.
 bool requestContext(bool gles);
 
+/// Whether everything is drawn straight into the window's own surface. Else the window keeps a
+/// frame of its own and copies it to the surface at each present.
+bool drawIntoSurface();
+
 /// Turns vertical sync on or off for the current context; false when the driver refuses.
 bool setSwapInterval(bool on);
 

@@ -16,6 +16,12 @@ bool requestContext(bool) {
     return true;
 }
 
+bool drawIntoSurface() {
+    // The browser may clear the canvas once it has shown it, so the last frame is kept in a
+    // frame of our own, where it can still be read back.
+    return false;
+}
+
 bool setSwapInterval(bool) {
     // The browser shows a frame at its own animation frames, always in step with the display;
     // SDL's swap interval would instead change the loop's timer, before the loop even exists.

@@ -73,25 +73,6 @@ Result<void> Window::findDisplay() {
     return {};
 }
 
-namespace {
-
-// A full-size copy from a frame of our own to the window costs a software rasteriser several
-// milliseconds a frame, so the frame is the window's own surface whenever it has depth and
-// stencil for the renderer.
-bool surfaceHasDepthAndStencil() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint depth = 0, stencil = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
-                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
-                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    return depth >= 16 && stencil >= 8;
-}
-
-}  // namespace
-
 Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
     if (auto started = startVideo(); !started) {
         return Error{started.error()};
@@ -135,7 +116,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
     }
     SDL_GL_MakeCurrent(made->window_, made->context_);
     made->fullscreen_ = def.fullscreen;
-    made->direct_ = surfaceHasDepthAndStencil();
+    made->direct_ = drawIntoSurface();
     if (!made->direct_) {
         made->resizeFrame(made->drawableSize());
     }

@@ -62,7 +62,7 @@ class Window {
     bool verticalSyncActive() const { return vsyncActive_; }
 
     /// @name The frame
-    /// Binds the frame (the window's own surface when it has depth and stencil, else an
+    /// Binds the frame (the window's own surface, without depth or stencil; in the browser an
     /// offscreen frame sized to the drawable) and clears it. `covered`: the
     /// caller's renderer overwrites every pixel of it this frame, so the clear is left out.
     void beginFrame(bool covered = false);

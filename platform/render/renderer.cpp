@@ -254,10 +254,16 @@ struct Renderer::State {
     glm::ivec2 targetSize{0, 0};
     int targetSamples = -1;
     gl::Framebuffer msaaFbo, resolveFbo;
-    gl::Renderbuffer msaaColor, msaaDepth, resolveColor, resolveDepth;
+    gl::Renderbuffer msaaColor, msaaDepth, resolveDepth;
+    // The single-sampled picture is a texture, so it reaches the output as a drawn rectangle
+    // (see presentPicture), not a blit.
+    gl::Texture resolveColor;
+    GLint presentFilter = 0;
+    gl::Program presentProgram;
+    gl::VertexArray presentVao;
     int maxSamples = 0;
-    // The output is a framebuffer of our own with depth and stencil: an unscaled picture is drawn
-    // (or resolved) straight into it, which saves a full-size copy a frame.
+    // The output has depth and stencil (a framebuffer of our own; the window's surface has
+    // neither, see its context request), so an unscaled picture can be drawn straight into it.
     bool outputTakesDrawing = false;
 
     std::vector<Camera*> cameras;
@@ -275,6 +281,8 @@ struct Renderer::State {
     bool build();
     GpuMesh* gpuMesh(const std::string& name);
     void ensureTargets();
+    bool pictureOnOutput(glm::ivec2 output) const;
+    void presentPicture(glm::ivec2 output);
     void drawCamera(World& world, const Camera& camera, const glm::ivec4& rect);
     void drawSky(const CameraFrame& frame);
     void setFrameUniforms(const gl::Program& program, const MeshUniforms& u,
@@ -295,7 +303,9 @@ bool Renderer::State::build() {
     auto mesh = gl::buildProgram("mesh", meshVertex, shaders::kSurfaceFragment, dialect);
     auto sprite = gl::buildProgram("sprite", spriteVertex, shaders::kSurfaceFragment, dialect);
     auto sky = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, dialect);
-    for (const auto* built : {&mesh, &sprite, &sky}) {
+    auto present =
+        gl::buildProgram("present", shaders::kPresentVertex, shaders::kPresentFragment, dialect);
+    for (const auto* built : {&mesh, &sprite, &sky, &present}) {
         if (!*built) {
             log::error("render", "cannot build shaders: {}", built->error());
             return false;
@@ -304,6 +314,7 @@ bool Renderer::State::build() {
     meshProgram = std::move(mesh).value();
     spriteProgram = std::move(sprite).value();
     skyProgram = std::move(sky).value();
+    presentProgram = std::move(present).value();
     meshU = meshUniformsOf(meshProgram);
     spriteU = meshUniformsOf(spriteProgram);
     skyU = {skyProgram.uniform("uViewProjection"), skyProgram.uniform("uCameraPosition"),
@@ -314,6 +325,8 @@ bool Renderer::State::build() {
     GLuint id = 0;
     glGenVertexArrays(1, &id);
     spriteVao = gl::VertexArray(id);
+    glGenVertexArrays(1, &id);
+    presentVao = gl::VertexArray(id);
     const std::vector<Vec3> dome = skyDome();
     glGenVertexArrays(1, &id);
     skyVao = gl::VertexArray(id);
@@ -418,17 +431,35 @@ void Renderer::State::ensureTargets() {
         }
         outputTakesDrawing = depth > 0 && stencil > 0;
     }
-    auto makeTarget = [&](gl::Framebuffer& fbo, gl::Renderbuffer& color, gl::Renderbuffer& depth,
-                          int count) {
+    // The software rasteriser copies the picture to the screen on its fast path only from
+    // blue-first texels, so desktop GL keeps it so (ES offers only red first). Multisampled
+    // colour resolves only into its own layout, so with samples it stays red first.
+    const bool blueFirst = dialect == gl::Dialect::Desktop && samples == 0;
+    auto makeTarget = [&](gl::Framebuffer& fbo, gl::Renderbuffer& depth, int count) {
         GLuint id = 0;
         glGenFramebuffers(1, &id);
         fbo = gl::Framebuffer(id);
         glBindFramebuffer(GL_FRAMEBUFFER, id);
-        glGenRenderbuffers(1, &id);
-        color = gl::Renderbuffer(id);
-        glBindRenderbuffer(GL_RENDERBUFFER, id);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, id);
+        if (count > 0) {
+            glGenRenderbuffers(1, &id);
+            msaaColor = gl::Renderbuffer(id);
+            glBindRenderbuffer(GL_RENDERBUFFER, id);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, id);
+        } else {
+            glGenTextures(1, &id);
+            resolveColor = gl::Texture(id);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            presentFilter = GL_NEAREST;
+            // An unsized format lets the driver store the texels in the order they come in.
+            glTexImage2D(GL_TEXTURE_2D, 0, blueFirst ? GL_RGBA : GL_RGBA8, size.x, size.y, 0,
+                         blueFirst ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        }
         glGenRenderbuffers(1, &id);
         depth = gl::Renderbuffer(id);
         glBindRenderbuffer(GL_RENDERBUFFER, id);
@@ -440,14 +471,56 @@ void Renderer::State::ensureTargets() {
                        size.y, count);
         }
     };
-    makeTarget(resolveFbo, resolveColor, resolveDepth, 0);
+    makeTarget(resolveFbo, resolveDepth, 0);
     if (samples > 0) {
-        makeTarget(msaaFbo, msaaColor, msaaDepth, samples);
+        makeTarget(msaaFbo, msaaDepth, samples);
     } else {
         msaaFbo.reset();
         msaaColor.reset();
         msaaDepth.reset();
     }
+}
+
+// Whether the finished picture lands on the output itself, which saves a full-size copy: drawn
+// there when the output has depth and stencil, or resolved there from the samples. ES resolves
+// only between identical formats, which a window's surface need not share with our samples.
+bool Renderer::State::pictureOnOutput(glm::ivec2 output) const {
+    if (targetSize != output) {
+        return false;
+    }
+    if (targetSamples > 0) {
+        return outputTakesDrawing || dialect == gl::Dialect::Desktop;
+    }
+    return outputTakesDrawing;
+}
+
+// The picture reaches the bound output as one screen-sized rectangle of two triangles with a
+// plain texture lookup and no depth or blending: the shape a software rasteriser draws on its
+// fast path, where a blit of the same pixels costs several times as much.
+void Renderer::State::presentPicture(glm::ivec2 output) {
+    // A whole-number enlargement doubles pixels, with no filtering cost and no blur; smoothing is
+    // kept for fractional scales, where doubling would leave uneven rows.
+    const glm::ivec2 factor = output / targetSize;
+    const bool whole = factor.x == factor.y && factor * targetSize == output;
+    const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolveColor.id());
+    if (filter != presentFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        presentFilter = filter;
+    }
+    glViewport(0, 0, output.x, output.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    presentProgram.use();
+    glBindVertexArray(presentVao.id());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::State::setFrameUniforms(const gl::Program& program, const MeshUniforms& u,
@@ -918,8 +991,8 @@ void Renderer::drawCameras(World& world) {
     if (s.ready) {
         s.ensureTargets();
         s.stats.targetSize = s.targetSize;
-        const bool straight = s.outputTakesDrawing && s.targetSize == output;
-        const GLuint pictureTarget = straight ? s.def.outputFramebuffer : s.resolveFbo.id();
+        const bool onOutput = s.pictureOnOutput(output);
+        const GLuint pictureTarget = onOutput ? s.def.outputFramebuffer : s.resolveFbo.id();
         const GLuint drawTarget = s.targetSamples > 0 ? s.msaaFbo.id() : pictureTarget;
         glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
         // A clear of every buffer of the whole target first, even when the first camera paints
@@ -955,17 +1028,10 @@ void Renderer::drawCameras(World& world) {
             glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, s.targetSize.x,
                               s.targetSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        if (!straight) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo.id());
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.def.outputFramebuffer);
-            // A whole-number enlargement doubles pixels, with no filtering cost and no blur;
-            // smoothing is kept for fractional scales, where doubling would leave uneven rows.
-            const glm::ivec2 factor = output / s.targetSize;
-            const bool whole = factor.x == factor.y && factor * s.targetSize == output;
-            glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, output.x, output.y,
-                              GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, s.def.outputFramebuffer);
+        if (!onOutput) {
+            s.presentPicture(output);
+        }
         // The state the interface drawer starts from.
         glViewport(0, 0, output.x, output.y);
         glDisable(GL_DEPTH_TEST);

@@ -134,6 +134,27 @@ void main() {
 }
 )";
 
+// The finished picture over the whole output: corners 0..3 of a rectangle, as two triangles
+// (0 1 2, 1 2 3) from the vertex index alone, so no buffer is needed.
+inline constexpr const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    int corner = gl_VertexID < 3 ? gl_VertexID : gl_VertexID - 2;
+    vec2 p = vec2(float(corner & 1), float(corner >> 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uPicture, vUv);
+}
+)";
+
 // Goes in front of the mesh and sprite vertex bodies. The fog coordinate of a world point:
 // linear fog's unclamped fraction of the way from start to end along the view, or exponential
 // fog's amount. uFog: mode (0 off, 1 linear, 2 exponential), start, end, density.
