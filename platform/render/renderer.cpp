@@ -253,6 +253,7 @@ struct Renderer::State {
     ListenerId qualityListener = 0;
     glm::ivec2 targetSize{0, 0};
     int targetSamples = -1;
+    bool targetStencil = false;
     gl::Framebuffer msaaFbo, resolveFbo;
     gl::Renderbuffer msaaColor, msaaDepth, resolveDepth;
     // The single-sampled picture is a texture, so it reaches the output as a drawn rectangle
@@ -411,11 +412,16 @@ void Renderer::State::ensureTargets() {
     const float scale = std::clamp(preset.renderScale, 0.1f, 1.0f);
     const glm::ivec2 size = glm::max(glm::ivec2(glm::round(Vec2(output) * scale)), glm::ivec2(1));
     const int samples = std::min(std::max(preset.antiAliasingSamples, 0), maxSamples);
-    if (size == targetSize && samples == targetSamples && resolveFbo) {
+    // Only the planar shadows need stencil. Without it every depth write is a plain store; a
+    // software rasteriser otherwise keeps the stencil bits of each pixel it writes, which cost
+    // the full-size presets 1 to 2 ms of CPU a frame on two cores.
+    const bool stencil = preset.shadows;
+    if (size == targetSize && samples == targetSamples && stencil == targetStencil && resolveFbo) {
         return;
     }
     targetSize = size;
     targetSamples = samples;
+    targetStencil = stencil;
     {
         // The window's surface (framebuffer 0) names its attachments differently.
         const bool surface = def.outputFramebuffer == 0;
@@ -463,9 +469,12 @@ void Renderer::State::ensureTargets() {
         glGenRenderbuffers(1, &id);
         depth = gl::Renderbuffer(id);
         glBindRenderbuffer(GL_RENDERBUFFER, id);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH24_STENCIL8, size.x,
-                                         size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, id);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count,
+                                         stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
+                                         size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                  stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, id);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log::error("render", "offscreen target {}x{} with {} samples is incomplete", size.x,
                        size.y, count);
