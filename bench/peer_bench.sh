@@ -96,11 +96,12 @@ measure_once() {
 no_drive() { :; }
 
 # gl-117's menus are worked by the mouse: skip the title, Training, Free Flight, Start Mission,
-# then the pointer in the middle holds the aircraft level.
+# then the pointer in the middle holds the aircraft level. On a fresh or busy machine its title
+# takes longer than 5 s to take keys, and a run that never left the menu measured the menu.
 drive_peer() {
-  sleep 5
+  sleep 8
   xdotool key Return
-  sleep 3
+  sleep 4
   xdotool mousemove 200 133 click 1
   sleep 2
   xdotool mousemove 700 239 click 1
