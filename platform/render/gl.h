@@ -25,6 +25,9 @@ enum class Dialect {
     Es,       ///< "#version 300 es" with default precisions
 };
 
+/// Desktop GL's blue-first pixel order (GL_BGRA); the browser's ES headers do not name it.
+inline constexpr GLenum kBgra = 0x80E1;
+
 /// The current context's dialect: Es when GL_VERSION starts with "OpenGL ES".
 Dialect detectDialect();
 /// The lines put before a shader body: the version line, and for ES the default precisions.

@@ -463,7 +463,7 @@ void Renderer::State::ensureTargets() {
             presentFilter = GL_NEAREST;
             // An unsized format lets the driver store the texels in the order they come in.
             glTexImage2D(GL_TEXTURE_2D, 0, blueFirst ? GL_RGBA : GL_RGBA8, size.x, size.y, 0,
-                         blueFirst ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                         blueFirst ? gl::kBgra : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
         }
         glGenRenderbuffers(1, &id);
