@@ -84,7 +84,7 @@ bool nearerFirst(float gapA, float radiusA, float gapB, float radiusB) {
 
 struct MeshUniforms {
     GLint viewProjection, cameraPosition, cameraForward, color, uvTransform, sunDirection, sunColor,
-        ambient, lit, texture, textured, emission, fog, fogColor, fogTarget, round;
+        ambient, lit, texture, emission, fog, fogColor, fogTarget, round;
 };
 
 struct SkyUniforms {
@@ -103,22 +103,11 @@ struct CameraFrame {
 };
 
 MeshUniforms meshUniformsOf(const gl::Program& p) {
-    return {p.uniform("uViewProjection"),
-            p.uniform("uCameraPosition"),
-            p.uniform("uCameraForward"),
-            p.uniform("uColor"),
-            p.uniform("uUvTransform"),
-            p.uniform("uSunDirection"),
-            p.uniform("uSunColor"),
-            p.uniform("uAmbient"),
-            p.uniform("uLit"),
-            p.uniform("uTexture"),
-            p.uniform("uTextured"),
-            p.uniform("uEmission"),
-            p.uniform("uFog"),
-            p.uniform("uFogColor"),
-            p.uniform("uFogTarget"),
-            p.uniform("uRound")};
+    return {p.uniform("uViewProjection"), p.uniform("uCameraPosition"), p.uniform("uCameraForward"),
+            p.uniform("uColor"),          p.uniform("uUvTransform"),    p.uniform("uSunDirection"),
+            p.uniform("uSunColor"),       p.uniform("uAmbient"),        p.uniform("uLit"),
+            p.uniform("uTexture"),        p.uniform("uEmission"),       p.uniform("uFog"),
+            p.uniform("uFogColor"),       p.uniform("uFogTarget"),      p.uniform("uRound")};
 }
 
 // Planes of the view volume as (normal, offset) with the inside positive (Gribb and Hartmann,
@@ -226,8 +215,10 @@ struct Renderer::State {
     std::function<void()> interfaceDrawer;
     bool ready = false;
 
-    gl::Program meshProgram, spriteProgram, skyProgram;
-    MeshUniforms meshU{}, spriteU{};
+    // Meshes whose texture is plain white draw with a program that has no texture lookup: a
+    // software rasteriser runs a lookup even inside a branch that every pixel skips.
+    gl::Program meshProgram, plainMeshProgram, spriteProgram, skyProgram;
+    MeshUniforms meshU{}, plainMeshU{}, spriteU{};
     SkyUniforms skyU{};
     gl::VertexArray skyVao;
     gl::Buffer skyBuffer;
@@ -302,21 +293,26 @@ bool Renderer::State::build() {
     const std::string meshVertex = std::string(shaders::kFogFunction) + shaders::kMeshVertex;
     const std::string spriteVertex = std::string(shaders::kFogFunction) + shaders::kSpriteVertex;
     auto mesh = gl::buildProgram("mesh", meshVertex, shaders::kSurfaceFragment, dialect);
+    const std::string plainFragment =
+        std::string(shaders::kPlainSurfaceDefine) + shaders::kSurfaceFragment;
+    auto plainMesh = gl::buildProgram("plain mesh", meshVertex, plainFragment, dialect);
     auto sprite = gl::buildProgram("sprite", spriteVertex, shaders::kSurfaceFragment, dialect);
     auto sky = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, dialect);
     auto present =
         gl::buildProgram("present", shaders::kPresentVertex, shaders::kPresentFragment, dialect);
-    for (const auto* built : {&mesh, &sprite, &sky, &present}) {
+    for (const auto* built : {&mesh, &plainMesh, &sprite, &sky, &present}) {
         if (!*built) {
             log::error("render", "cannot build shaders: {}", built->error());
             return false;
         }
     }
     meshProgram = std::move(mesh).value();
+    plainMeshProgram = std::move(plainMesh).value();
     spriteProgram = std::move(sprite).value();
     skyProgram = std::move(sky).value();
     presentProgram = std::move(present).value();
     meshU = meshUniformsOf(meshProgram);
+    plainMeshU = meshUniformsOf(plainMeshProgram);
     spriteU = meshUniformsOf(spriteProgram);
     skyU = {skyProgram.uniform("uViewProjection"), skyProgram.uniform("uCameraPosition"),
             skyProgram.uniform("uZenith"),         skyProgram.uniform("uHorizon"),
@@ -591,7 +587,9 @@ void Renderer::State::drawItems(const std::vector<DrawItem>& items, bool grouped
     }
     gl::uploadDynamic(instanceBuffer, instanceCapacity, GL_ARRAY_BUFFER, instances.data(),
                       instances.size() * sizeof(Mat4));
+    setFrameUniforms(plainMeshProgram, plainMeshU, frame);
     setFrameUniforms(meshProgram, meshU, frame);
+    const gl::Program* current = &meshProgram;
     glActiveTexture(GL_TEXTURE0);
     std::size_t start = 0;
     while (start < items.size()) {
@@ -614,10 +612,15 @@ void Renderer::State::drawItems(const std::vector<DrawItem>& items, bool grouped
             glBlendFunc(GL_SRC_ALPHA,
                         material.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         }
-        setMaterial(meshU, material, frame, material.blend);
+        const bool plain = first.texture == textures.white();
+        const gl::Program& program = plain ? plainMeshProgram : meshProgram;
+        if (&program != current) {
+            program.use();
+            current = &program;
+        }
+        setMaterial(plain ? plainMeshU : meshU, material, frame, material.blend);
         glFrontFace(first.mirrored ? GL_CCW : GL_CW);
         glBindTexture(GL_TEXTURE_2D, first.texture);
-        glUniform1f(meshU.textured, first.texture == textures.white() ? 0.0f : 1.0f);
         glBindVertexArray(first.mesh->vao.id());
         bindInstances(start);
         const auto count = static_cast<GLsizei>(end - start);
@@ -771,7 +774,6 @@ void Renderer::State::flushSprites(BlendMode blend, GLuint texture, bool round) 
     glUniform3f(spriteU.emission, 0.0f, 0.0f, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1f(spriteU.textured, texture == textures.white() ? 0.0f : 1.0f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(quads * 2);

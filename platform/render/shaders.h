@@ -66,15 +66,17 @@ void main() {
 
 // uFogTarget: 0 no fog, 1 towards the fog colour, 2 towards black (additive surfaces fade out
 // instead of glowing grey).
-// uRound: 1 turns a quad into a soft round spot (untextured particles). uTextured: 0 when the
-// texture is plain white, so most of the aircraft and the buildings skip the sampling, which is
-// the dearest step of a software rasteriser's fragment.
+// uRound: 1 turns a quad into a soft round spot (untextured particles).
+// With kPlainSurfaceDefine in front the texture lookup is left out: for surfaces whose texture
+// is plain white (most of the aircraft, the buildings), since a software rasteriser pays for a
+// lookup even under a branch that skips it.
+inline constexpr const char* kPlainSurfaceDefine = "#define PLAIN_SURFACE\n";
+
 inline constexpr const char* kSurfaceFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 in float vFog;
 uniform sampler2D uTexture;
-uniform float uTextured;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
 uniform float uFogTarget;
@@ -82,9 +84,9 @@ uniform float uRound;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uTextured > 0.5) {
-        c *= texture(uTexture, vUv);
-    }
+#ifndef PLAIN_SURFACE
+    c *= texture(uTexture, vUv);
+#endif
     if (uRound > 0.5) {
         vec2 p = vUv * 2.0 - 1.0;
         c.a *= clamp(1.0 - dot(p, p), 0.0, 1.0);
