@@ -501,7 +501,9 @@ bool Renderer::State::pictureOnOutput(glm::ivec2 output) const {
 
 // The picture reaches the bound output as one screen-sized rectangle of two triangles with a
 // plain texture lookup and no depth or blending: the shape a software rasteriser draws on its
-// fast path, where a blit of the same pixels costs several times as much.
+// fast path, where a blit of the same pixels costs several times as much. It finds the
+// rectangle only in triangles (a, b, c), (a, c, d) around its corners, the order the present
+// shader gives them.
 void Renderer::State::presentPicture(glm::ivec2 output) {
     // A whole-number enlargement doubles pixels, with no filtering cost and no blur; smoothing is
     // kept for fractional scales, where doubling would leave uneven rows.

@@ -136,13 +136,14 @@ void main() {
 }
 )";
 
-// The finished picture over the whole output: corners 0..3 of a rectangle, as two triangles
-// (0 1 2, 1 2 3) from the vertex index alone, so no buffer is needed.
+// The finished picture over the whole output: a rectangle as two triangles from the vertex
+// index alone, so no buffer is needed.
 inline constexpr const char* kPresentVertex = R"(
 out vec2 vUv;
+const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                 vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
 void main() {
-    int corner = gl_VertexID < 3 ? gl_VertexID : gl_VertexID - 2;
-    vec2 p = vec2(float(corner & 1), float(corner >> 1));
+    vec2 p = kCorners[gl_VertexID];
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
