@@ -411,13 +411,14 @@ void Renderer::State::ensureTargets() {
     // Only the planar shadows need stencil. Without it every depth write is a plain store; a
     // software rasteriser otherwise keeps the stencil bits of each pixel it writes, which cost
     // the full-size presets 1 to 2 ms of CPU a frame on two cores.
-    const bool stencil = preset.shadows;
-    if (size == targetSize && samples == targetSamples && stencil == targetStencil && resolveFbo) {
+    const bool withStencil = preset.shadows;
+    if (size == targetSize && samples == targetSamples && withStencil == targetStencil &&
+        resolveFbo) {
         return;
     }
     targetSize = size;
     targetSamples = samples;
-    targetStencil = stencil;
+    targetStencil = withStencil;
     {
         // The window's surface (framebuffer 0) names its attachments differently.
         const bool surface = def.outputFramebuffer == 0;
@@ -466,10 +467,10 @@ void Renderer::State::ensureTargets() {
         depth = gl::Renderbuffer(id);
         glBindRenderbuffer(GL_RENDERBUFFER, id);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, count,
-                                         stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
+                                         withStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
                                          size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                  stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  withStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                   GL_RENDERBUFFER, id);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log::error("render", "offscreen target {}x{} with {} samples is incomplete", size.x,
@@ -490,13 +491,8 @@ void Renderer::State::ensureTargets() {
 // there when the output has depth and stencil, or resolved there from the samples. ES resolves
 // only between identical formats, which a window's surface need not share with our samples.
 bool Renderer::State::pictureOnOutput(glm::ivec2 output) const {
-    if (targetSize != output) {
-        return false;
-    }
-    if (targetSamples > 0) {
-        return outputTakesDrawing || dialect == gl::Dialect::Desktop;
-    }
-    return outputTakesDrawing;
+    const bool resolvesThere = targetSamples > 0 && dialect == gl::Dialect::Desktop;
+    return targetSize == output && (outputTakesDrawing || resolvesThere);
 }
 
 // The picture reaches the bound output as one screen-sized rectangle of two triangles with a
