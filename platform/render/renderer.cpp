@@ -84,7 +84,7 @@ bool nearerFirst(float gapA, float radiusA, float gapB, float radiusB) {
 
 struct MeshUniforms {
     GLint viewProjection, cameraPosition, cameraForward, color, uvTransform, sunDirection, sunColor,
-        ambient, lit, texture, emission, fog, fogColor, fogTarget, round;
+        ambient, lit, texture, emission, fog, fogBlend, round;
 };
 
 struct SkyUniforms {
@@ -107,7 +107,16 @@ MeshUniforms meshUniformsOf(const gl::Program& p) {
             p.uniform("uColor"),          p.uniform("uUvTransform"),    p.uniform("uSunDirection"),
             p.uniform("uSunColor"),       p.uniform("uAmbient"),        p.uniform("uLit"),
             p.uniform("uTexture"),        p.uniform("uEmission"),       p.uniform("uFog"),
-            p.uniform("uFogColor"),       p.uniform("uFogTarget"),      p.uniform("uRound")};
+            p.uniform("uFogBlend"),       p.uniform("uRound")};
+}
+
+// What the surface shader's fog does to a surface (see the shader): additive surfaces fade
+// out rather than take on the fog's colour.
+Vec4 fogBlend(bool fogged, BlendMode blend, const Vec3& fogColor) {
+    if (!fogged) {
+        return Vec4(0.0f);
+    }
+    return blend == BlendMode::Additive ? Vec4(0.0f, 0.0f, 0.0f, 1.0f) : Vec4(fogColor, 1.0f);
 }
 
 // Planes of the view volume as (normal, offset) with the inside positive (Gribb and Hartmann,
@@ -285,7 +294,7 @@ struct Renderer::State {
     void orderOpaque();
     void drawShadows(const CameraFrame& frame);
     void drawSprites(World& world, const CameraFrame& frame);
-    void flushSprites(BlendMode blend, GLuint texture, bool round);
+    void flushSprites(BlendMode blend, GLuint texture, bool round, const CameraFrame& frame);
     void bindInstances(std::size_t first);
 };
 
@@ -296,7 +305,9 @@ bool Renderer::State::build() {
     const std::string plainFragment =
         std::string(shaders::kPlainSurfaceDefine) + shaders::kSurfaceFragment;
     auto plainMesh = gl::buildProgram("plain mesh", meshVertex, plainFragment, dialect);
-    auto sprite = gl::buildProgram("sprite", spriteVertex, shaders::kSurfaceFragment, dialect);
+    const std::string spriteFragment =
+        std::string(shaders::kRoundSpotsDefine) + shaders::kSurfaceFragment;
+    auto sprite = gl::buildProgram("sprite", spriteVertex, spriteFragment, dialect);
     auto sky = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, dialect);
     auto present =
         gl::buildProgram("present", shaders::kPresentVertex, shaders::kPresentFragment, dialect);
@@ -533,7 +544,6 @@ void Renderer::State::setFrameUniforms(const gl::Program& program, const MeshUni
     glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.position));
     glUniform3fv(u.cameraForward, 1, glm::value_ptr(frame.forward));
     glUniform4fv(u.fog, 1, glm::value_ptr(frame.fog));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(frame.fogColor));
     glUniform1i(u.texture, 0);
     const Light* sun = Light::sun();
     const Vec3 direction = sun != nullptr ? sun->direction() : kDefaultSunDirection;
@@ -548,16 +558,15 @@ void Renderer::State::setFrameUniforms(const gl::Program& program, const MeshUni
 }
 
 void Renderer::State::setMaterial(const MeshUniforms& u, const Material& material,
-                                  const CameraFrame&, BlendMode blend) {
+                                  const CameraFrame& frame, BlendMode blend) {
     glUniform4fv(u.color, 1, glm::value_ptr(material.color));
     const Vec4 uv(material.textureScale, material.textureOffset);
     glUniform4fv(u.uvTransform, 1, glm::value_ptr(uv));
     glUniform1f(u.lit, material.lit ? 1.0f : 0.0f);
     const Vec3 emission(material.emissionColor);
     glUniform3fv(u.emission, 1, glm::value_ptr(emission));
-    const float fogTarget = !material.fogged ? 0.0f : (blend == BlendMode::Additive ? 2.0f : 1.0f);
-    glUniform1f(u.fogTarget, fogTarget);
-    glUniform1f(u.round, 0.0f);
+    const Vec4 fog = fogBlend(material.fogged, blend, frame.fogColor);
+    glUniform4fv(u.fogBlend, 1, glm::value_ptr(fog));
     if (material.doubleSided) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -727,7 +736,8 @@ void Renderer::State::drawSky(const CameraFrame& frame) {
     stats.triangles += skyVertices / 3;
 }
 
-void Renderer::State::flushSprites(BlendMode blend, GLuint texture, bool round) {
+void Renderer::State::flushSprites(BlendMode blend, GLuint texture, bool round,
+                                   const CameraFrame& frame) {
     if (sprites.empty()) {
         return;
     }
@@ -767,7 +777,8 @@ void Renderer::State::flushSprites(BlendMode blend, GLuint texture, bool round) 
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    glUniform1f(spriteU.fogTarget, blend == BlendMode::Additive ? 2.0f : 1.0f);
+    const Vec4 fog = fogBlend(true, blend, frame.fogColor);
+    glUniform4fv(spriteU.fogBlend, 1, glm::value_ptr(fog));
     glUniform1f(spriteU.round, round ? 1.0f : 0.0f);
     glUniform3f(spriteU.emission, 0.0f, 0.0f, 0.0f);
     glActiveTexture(GL_TEXTURE0);
@@ -816,7 +827,7 @@ void Renderer::State::drawSprites(World& world, const CameraFrame& frame) {
         const BlendMode blend =
             effect->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Transparent;
         const bool round = effect->texture.empty();
-        flushSprites(blend, textures.get(effect->texture), round);
+        flushSprites(blend, textures.get(effect->texture), round, frame);
     }
     for (const LineRenderer* line : LineRenderer::all()) {
         if (line->object().world() != &world || line->positionCount() < 2) {
@@ -840,7 +851,7 @@ void Renderer::State::drawSprites(World& world, const CameraFrame& frame) {
         }
         const BlendMode blend =
             line->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Transparent;
-        flushSprites(blend, textures.white(), false);
+        flushSprites(blend, textures.white(), false, frame);
     }
 }
 

@@ -64,13 +64,18 @@ void main() {
 }
 )";
 
-// uFogTarget: 0 no fog, 1 towards the fog colour, 2 towards black (additive surfaces fade out
-// instead of glowing grey).
-// uRound: 1 turns a quad into a soft round spot (untextured particles).
+// uFogBlend: the fog's pull on the colour, rgb the colour it leads to times the amount and a
+// how far the surface's own colour gives way: (fog colour, 1) for fogged surfaces, (0, 1) for
+// additive ones (they fade out instead of glowing grey), (0, 0) for surfaces without fog. One
+// multiply-add per channel instead of branches, since a software rasteriser runs every branch
+// of a shader for every pixel.
+// With kRoundSpotsDefine in front, uRound 1 turns a quad into a soft round spot (untextured
+// particles); meshes are built without it.
 // With kPlainSurfaceDefine in front the texture lookup is left out: for surfaces whose texture
 // is plain white (most of the aircraft, the buildings), since a software rasteriser pays for a
 // lookup even under a branch that skips it.
 inline constexpr const char* kPlainSurfaceDefine = "#define PLAIN_SURFACE\n";
+inline constexpr const char* kRoundSpotsDefine = "#define ROUND_SPOTS\n";
 
 inline constexpr const char* kSurfaceFragment = R"(
 in vec4 vColor;
@@ -78,26 +83,25 @@ in vec2 vUv;
 in float vFog;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
-uniform vec3 uFogColor;
-uniform float uFogTarget;
+uniform vec4 uFogBlend;
+#ifdef ROUND_SPOTS
 uniform float uRound;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
 #ifndef PLAIN_SURFACE
     c *= texture(uTexture, vUv);
 #endif
+#ifdef ROUND_SPOTS
     if (uRound > 0.5) {
         vec2 p = vUv * 2.0 - 1.0;
         c.a *= clamp(1.0 - dot(p, p), 0.0, 1.0);
     }
+#endif
     c.rgb += uEmission;
     float f = clamp(vFog, 0.0, 1.0);
-    if (uFogTarget > 1.5) {
-        c.rgb *= 1.0 - f;
-    } else if (uFogTarget > 0.5) {
-        c.rgb = mix(c.rgb, uFogColor, f);
-    }
+    c.rgb = c.rgb * (1.0 - f * uFogBlend.a) + uFogBlend.rgb * f;
     fragColor = c;
 }
 )";
