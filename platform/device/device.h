@@ -28,6 +28,10 @@ struct QualityPreset {
     /// Soft shadows under the interface's buttons and panels. Blending them costs a software
     /// renderer about as much as the rest of a HUD.
     bool interfaceShadows = true;
+    /// Shrunk textures blend their two nearest mipmap levels (trilinear); otherwise the
+    /// nearest level alone is read, which the software renderer does in about half the time
+    /// for a difference hard to see on the grass.
+    bool blendMipmaps = true;
 };
 
 /// The built-in presets, lowest first: "Very Low", "Low", "Medium", "High", "Very High",

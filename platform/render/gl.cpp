@@ -173,15 +173,23 @@ void uploadDynamic(Buffer& buffer, std::size_t& capacity, GLenum target, const v
 
 namespace {
 
-void applySampling(const ImageData& image) {
+bool isMipmapped(const ImageData& image) {
+    return image.filter == TextureFilter::Smooth && image.mipmaps;
+}
+
+GLint shrinkFilter(MipmapBlend blend) {
+    return blend == MipmapBlend::Blended ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+void applySampling(const ImageData& image, MipmapBlend blend) {
     const bool smooth = image.filter == TextureFilter::Smooth;
-    const bool mipmapped = smooth && image.mipmaps;
+    const bool mipmapped = isMipmapped(image);
     const GLint wrap = image.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmapped ? GL_LINEAR_MIPMAP_LINEAR : (smooth ? GL_LINEAR : GL_NEAREST));
+                    mipmapped ? shrinkFilter(blend) : (smooth ? GL_LINEAR : GL_NEAREST));
 }
 
 void uploadPixels(const ImageData& image) {
@@ -201,25 +209,25 @@ void uploadPixels(const ImageData& image) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, flipped.data());
-    if (image.filter == TextureFilter::Smooth && image.mipmaps) {
+    if (isMipmapped(image)) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
 }
 
 }  // namespace
 
-Texture makeTexture(const ImageData& image) {
+Texture makeTexture(const ImageData& image, MipmapBlend blend) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    applySampling(image);
+    applySampling(image, blend);
     uploadPixels(image);
     return Texture(id);
 }
 
-void updateTexture(GLuint texture, const ImageData& image) {
+void updateTexture(GLuint texture, const ImageData& image, MipmapBlend blend) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    applySampling(image);
+    applySampling(image, blend);
     uploadPixels(image);
 }
 
@@ -249,17 +257,31 @@ GLuint TextureCache::get(std::string_view name) {
         found = entries_.emplace(std::string(name), Entry{}).first;
     }
     if (found->second.texture) {
-        updateTexture(found->second.texture.id(), *image);
+        updateTexture(found->second.texture.id(), *image, blend_);
     } else {
-        found->second.texture = makeTexture(*image);
+        found->second.texture = makeTexture(*image, blend_);
     }
     found->second.revision = revision;
+    found->second.mipmapped = isMipmapped(*image);
     return found->second.texture.id();
 }
 
 void TextureCache::clear() {
     entries_.clear();
     white_.reset();
+}
+
+void TextureCache::setMipmapBlend(MipmapBlend blend) {
+    if (blend == blend_) {
+        return;
+    }
+    blend_ = blend;
+    for (const auto& [name, entry] : entries_) {
+        if (entry.mipmapped) {
+            glBindTexture(GL_TEXTURE_2D, entry.texture.id());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrinkFilter(blend));
+        }
+    }
 }
 
 bool checkErrors(std::string_view where) {

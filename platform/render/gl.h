@@ -109,11 +109,17 @@ Buffer makeStaticBuffer(GLenum target, const void* data, std::size_t bytes);
 void uploadDynamic(Buffer& buffer, std::size_t& capacity, GLenum target, const void* data,
                    std::size_t bytes);
 
+/// How a mipmapped texture is read when it shrinks: blended between the two nearest levels
+/// (trilinear), or from the nearest level alone, which a software rasteriser does in about
+/// half the time for a difference hard to see on the game's textures.
+enum class MipmapBlend { Blended, NearestLevel };
+
 /// A 2D texture from an image (rows flipped so v = 0 is the bottom row), with the image's wrap,
 /// filter and mipmap settings.
-Texture makeTexture(const ImageData& image);
+Texture makeTexture(const ImageData& image, MipmapBlend blend = MipmapBlend::Blended);
 /// Replaces the texture's pixels; the size may change.
-void updateTexture(GLuint texture, const ImageData& image);
+void updateTexture(GLuint texture, const ImageData& image,
+                   MipmapBlend blend = MipmapBlend::Blended);
 
 /// The GPU side of the texture library: uploads an image the first time it is asked for and
 /// again when its library entry was replaced.
@@ -125,15 +131,19 @@ class TextureCache {
     GLuint white();
     /// Drops every GPU copy (the context is going away).
     void clear();
+    /// How mipmapped textures are read from now on, those already uploaded included.
+    void setMipmapBlend(MipmapBlend blend);
     std::size_t size() const { return entries_.size(); }
 
   private:
     struct Entry {
         Texture texture;
         std::uint64_t revision = 0;
+        bool mipmapped = false;
     };
     std::map<std::string, Entry, std::less<>> entries_;
     Texture white_;
+    MipmapBlend blend_ = MipmapBlend::Blended;
 };
 
 /// Prints GL errors raised since the last call to the log, tagged with `where`; true if any.

@@ -1010,6 +1010,8 @@ void Renderer::drawCameras(World& world) {
     const glm::ivec2 output = s.outputSize();
     if (s.ready) {
         s.ensureTargets();
+        s.textures.setMipmapBlend(s.preset.blendMipmaps ? gl::MipmapBlend::Blended
+                                                        : gl::MipmapBlend::NearestLevel);
         s.stats.targetSize = s.targetSize;
         const bool onOutput = s.pictureOnOutput(output);
         const GLuint pictureTarget = onOutput ? s.def.outputFramebuffer : s.resolveFbo.id();

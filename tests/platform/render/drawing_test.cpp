@@ -389,5 +389,34 @@ TEST_F(Drawing, DiagonalEdgesAreBlendedWherePresetsMultisample) {
     }
 }
 
+// The cheaper mipmap reading of the low presets must reach the textures uploaded before the
+// change too (the ground's grass is uploaded once, at the first frame), and leave textures
+// without mipmaps alone.
+TEST_F(Drawing, MipmapBlendReachesTexturesAlreadyUploaded) {
+    ImageData pixelated = ImageData::filled(4, 4, Color(1.0f));
+    pixelated.filter = TextureFilter::Pixelated;
+    ASSERT_TRUE(textures().add("grass", ImageData::filled(8, 8, Color(0.2f, 0.8f, 0.2f, 1.0f))));
+    ASSERT_TRUE(textures().add("pixelated", pixelated));
+    ASSERT_TRUE(textures().add("later", ImageData::filled(8, 8, Color(1.0f))));
+    gl::TextureCache cache;
+    auto shrinkFilter = [](GLuint texture) {
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
+    };
+    const GLuint grass = cache.get("grass");
+    const GLuint flat = cache.get("pixelated");
+    EXPECT_EQ(shrinkFilter(grass), GL_LINEAR_MIPMAP_LINEAR);
+
+    cache.setMipmapBlend(gl::MipmapBlend::NearestLevel);
+    EXPECT_EQ(shrinkFilter(grass), GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(shrinkFilter(flat), GL_NEAREST);
+    EXPECT_EQ(shrinkFilter(cache.get("later")), GL_LINEAR_MIPMAP_NEAREST);
+
+    cache.setMipmapBlend(gl::MipmapBlend::Blended);
+    EXPECT_EQ(shrinkFilter(grass), GL_LINEAR_MIPMAP_LINEAR);
+}
+
 }  // namespace
 }  // namespace engine::render
