@@ -77,6 +77,14 @@ enum class Fill : std::uint8_t {
     Exact,   ///< texture × colour, nearest texel: drawn one texel per pixel
 };
 
+ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
 /// A rectangle in pixels, corners (x0, y0) and (x1, y1).
 struct Area {
     float x0 = 0.0f;
@@ -391,7 +399,11 @@ struct InterfaceRenderer::State {
 
     /// A nine-sliced atlas tile over `rect`, corners of `corner` pixels, with the colour
     /// running from `bottom` to `top`; only the part inside `clip` is drawn. The middle of
-    /// both tiles is solid (see the font's atlas), so the middle piece needs no texture.
+    /// both tiles is solid (see the font's atlas), so the middle piece needs no texture. The
+    /// rounded tile is solid across its straight edges too, up to the texel on its border,
+    /// which blends with the clear padding around it: so only that thin band of each edge
+    /// piece reads the texture, and the rest of the piece (most of a button's rim) is a plain
+    /// fill, the same pixels for less work.
     void nineSlice(AtlasShape shape, const ui::Rect& rect, float corner, const Color& bottom,
                    const Color& top, const ui::Rect& clip) {
         corner = std::max(0.0f, std::min({corner, rect.width * 0.5f, rect.height * 0.5f}));
@@ -408,11 +420,44 @@ struct InterfaceRenderer::State {
             const float t = rect.height > 0.0f ? (y - rect.y) / rect.height : 0.0f;
             return glm::mix(bottom, top, std::clamp(t, 0.0f, 1.0f));
         };
+        const float border = corner / static_cast<float>(Font::kRoundedTileCorner);
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
-                const Fill fill = i == 1 && j == 1 ? Fill::Plain : Fill::Smooth;
-                clippedQuad(fill, atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j],
-                            us[i + 1], vs[j + 1], clip, colourAt);
+                auto piece = [&](Fill fill, const ui::Rect& part) {
+                    clippedQuad(fill, atlas(), xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j],
+                                us[i + 1], vs[j + 1], intersection(clip, part), colourAt);
+                };
+                const ui::Rect whole{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                const bool middle = i == 1 && j == 1;
+                const bool edge = (i == 1) != (j == 1);
+                if (middle) {
+                    piece(Fill::Plain, whole);
+                } else if (!edge || shape != AtlasShape::RoundedTile) {
+                    piece(Fill::Smooth, whole);
+                } else {
+                    // The band along the tile's outer border, and the solid rest.
+                    const float thin = std::min(border, i == 1 ? whole.height : whole.width);
+                    ui::Rect band = whole, rest = whole;
+                    if (i == 0) {
+                        band.width = thin;
+                        rest.x += thin;
+                        rest.width -= thin;
+                    } else if (i == 2) {
+                        band.x += whole.width - thin;
+                        band.width = thin;
+                        rest.width -= thin;
+                    } else if (j == 0) {
+                        band.height = thin;
+                        rest.y += thin;
+                        rest.height -= thin;
+                    } else {
+                        band.y += whole.height - thin;
+                        band.height = thin;
+                        rest.height -= thin;
+                    }
+                    piece(Fill::Smooth, band);
+                    piece(Fill::Plain, rest);
+                }
             }
         }
     }
