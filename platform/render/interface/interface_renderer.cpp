@@ -85,6 +85,9 @@ ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
     return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+/// The sides of a rectangle, bottom-left origin.
+enum class Border { Left, Right, Bottom, Top };
+
 /// A rectangle in pixels, corners (x0, y0) and (x1, y1).
 struct Area {
     float x0 = 0.0f;
@@ -363,7 +366,52 @@ struct InterfaceRenderer::State {
         vertex(x1, y1, u1, v1, top);
         vertex(x0, y1, u0, v1, top);
     }
+    /// A plain quad whose colour runs from `left` to `right`.
+    void sidewaysQuad(float x0, float y0, float x1, float y1, const Color& left,
+                      const Color& right) {
+        if (x1 <= x0 || y1 <= y0 || (left.w <= 0.0f && right.w <= 0.0f)) {
+            return;
+        }
+        place(Fill::Plain, 0, {x0, y0, x1, y1});
+        vertex(x0, y0, 0.0f, 0.0f, left);
+        vertex(x1, y0, 0.0f, 0.0f, right);
+        vertex(x1, y1, 0.0f, 0.0f, right);
+        vertex(x0, y0, 0.0f, 0.0f, left);
+        vertex(x1, y1, 0.0f, 0.0f, right);
+        vertex(x0, y1, 0.0f, 0.0f, left);
+    }
     GLuint atlas() const { return atlasTexture.id(); }
+
+    /// An edge piece of the soft tile in one colour, as plain strips whose alpha follows the
+    /// tile's smoothstep fade from its `outer` border inwards: four straight pieces stay within
+    /// 4/255 of the curve at a shadow's strength, and plain fills cost a software rasteriser
+    /// less than texture lookups.
+    void softEdge(const ui::Rect& piece, Border outer, const Color& color) {
+        constexpr int kSteps = 4;
+        auto fade = [&](int step) {
+            const float t = static_cast<float>(step) / kSteps;
+            return Color(Vec3(color), color.w * t * t * (3.0f - 2.0f * t));
+        };
+        const bool across = outer == Border::Left || outer == Border::Right;
+        const float start = across ? piece.x : piece.y;
+        const float length = across ? piece.width : piece.height;
+        for (int step = 0; step < kSteps; ++step) {
+            // Distances from the outer border, inwards.
+            const float near = length * static_cast<float>(step) / kSteps;
+            const float far = length * static_cast<float>(step + 1) / kSteps;
+            const bool fromLow = outer == Border::Left || outer == Border::Bottom;
+            const float a = fromLow ? start + near : start + length - far;
+            const float b = fromLow ? start + far : start + length - near;
+            const Color low = fromLow ? fade(step) : fade(step + 1);
+            const Color high = fromLow ? fade(step + 1) : fade(step);
+            if (across) {
+                sidewaysQuad(a, piece.y, b, piece.y + piece.height, low, high);
+            } else {
+                quad(Fill::Plain, 0, piece.x, a, piece.x + piece.width, b, 0.0f, 0.0f, 0.0f, 0.0f,
+                     low, high);
+            }
+        }
+    }
 
     /// A quad over `rect` turned by `turn` radians (counter-clockwise) about `pivot`, with the
     /// texture corners (u0, v0) at its bottom-left and (u1, v1) at its top-right.
@@ -430,8 +478,16 @@ struct InterfaceRenderer::State {
                 const ui::Rect whole{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                 const bool middle = i == 1 && j == 1;
                 const bool edge = (i == 1) != (j == 1);
+                const bool inside = intersection(clip, whole).width == whole.width &&
+                                    intersection(clip, whole).height == whole.height;
                 if (middle) {
                     piece(Fill::Plain, whole);
+                } else if (edge && shape == AtlasShape::SoftTile && inside && bottom == top) {
+                    const Border outer = i == 0   ? Border::Left
+                                         : i == 2 ? Border::Right
+                                         : j == 0 ? Border::Bottom
+                                                  : Border::Top;
+                    softEdge(whole, outer, bottom);
                 } else if (!edge || shape != AtlasShape::RoundedTile) {
                     piece(Fill::Smooth, whole);
                 } else {

@@ -278,6 +278,44 @@ TEST_F(InterfaceDraw, AButtonCastsItsShadowOnlyInThePresetsThatAffordIt) {
     device().setQualityIndex(2);
 }
 
+// A shadow's edges are drawn as strips of plain colour, each side with its own direction: on
+// every side the shade must lighten going away from the button, to the white screen.
+TEST_F(InterfaceDraw, AShadowLightensAwayFromTheButtonOnEverySide) {
+    World world;
+    Ref<SceneObject> canvas = addCanvas(world);
+    Ref<SceneObject> button = world.createObject("Button", canvas.get());
+    button->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 40.0f};
+    button->addComponent<ui::Image>()->sprite = "ui/button";
+    button->addComponent<ui::Button>();
+    device().setQualityIndex(static_cast<int>(defaultQualityPresets().size()) - 1);
+    drawWorldAndRead(world, Vec3(1.0f));
+    device().setQualityIndex(2);
+    const glm::ivec2 middle = window->drawableSize() / 2;
+    struct Side {
+        const char* name;
+        glm::ivec2 edge;  // the first pixel outside the button, rows top first
+        glm::ivec2 away;
+    };
+    const Side sides[] = {{"below", middle + glm::ivec2(0, 20), {0, 1}},
+                          {"above", middle - glm::ivec2(0, 21), {0, -1}},
+                          {"left", middle - glm::ivec2(61, 0), {-1, 0}},
+                          {"right", middle + glm::ivec2(60, 0), {1, 0}}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        int previous = 0;
+        int darkest = 255;
+        for (int step = 0; step < 30; ++step) {
+            const glm::ivec2 at = side.edge + side.away * step;
+            const int shade = frame.at(at.x, at.y)[0];
+            EXPECT_GE(shade, previous) << "at step " << step;
+            previous = shade;
+            darkest = std::min(darkest, shade);
+        }
+        EXPECT_EQ(previous, 255);
+        EXPECT_LT(darkest, 255);  // faint above: the shadow falls downwards
+    }
+}
+
 // Shapes of different kinds go to different draw calls, which may be drawn out of the listed
 // order only where they do not overlap: whatever is listed later still covers what is listed
 // earlier.
