@@ -32,6 +32,15 @@ class InterfaceDraw : public WindowTest {
         canvas->addComponent<ui::Canvas>()->referenceResolution = Vec2(window->drawableSize());
         return canvas;
     }
+
+    // A 120 x 40 button in the middle of the screen.
+    void addButton(World& world) {
+        Ref<SceneObject> canvas = addCanvas(world);
+        Ref<SceneObject> button = world.createObject("Button", canvas.get());
+        button->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 40.0f};
+        button->addComponent<ui::Image>()->sprite = "ui/button";
+        button->addComponent<ui::Button>();
+    }
 };
 
 TEST_F(InterfaceDraw, TextDrawsLegibleGlyphsInsideItsRectangleOnly) {
@@ -249,11 +258,7 @@ TEST_F(InterfaceDraw, ControlsAndTextsOfACanvasGoOutInFewDrawCalls) {
 
 TEST_F(InterfaceDraw, AButtonCastsItsShadowOnlyInThePresetsThatAffordIt) {
     World world;
-    Ref<SceneObject> canvas = addCanvas(world);
-    Ref<SceneObject> button = world.createObject("Button", canvas.get());
-    button->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 40.0f};
-    button->addComponent<ui::Image>()->sprite = "ui/button";
-    button->addComponent<ui::Button>();
+    addButton(world);
     // Just under the button's bottom edge, where its shadow falls on a white screen.
     const glm::ivec2 size = window->drawableSize();
     const int x = size.x / 2;
@@ -282,11 +287,7 @@ TEST_F(InterfaceDraw, AButtonCastsItsShadowOnlyInThePresetsThatAffordIt) {
 // every side the shade must lighten going away from the button, to the white screen.
 TEST_F(InterfaceDraw, AShadowLightensAwayFromTheButtonOnEverySide) {
     World world;
-    Ref<SceneObject> canvas = addCanvas(world);
-    Ref<SceneObject> button = world.createObject("Button", canvas.get());
-    button->addComponent<ui::RectBox>()->sizeDelta = {120.0f, 40.0f};
-    button->addComponent<ui::Image>()->sprite = "ui/button";
-    button->addComponent<ui::Button>();
+    addButton(world);
     device().setQualityIndex(static_cast<int>(defaultQualityPresets().size()) - 1);
     drawWorldAndRead(world, Vec3(1.0f));
     device().setQualityIndex(2);
