@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -85,8 +86,42 @@ ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
     return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+bool contains(const ui::Rect& outer, const ui::Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 /// The sides of a rectangle, bottom-left origin.
 enum class Border { Left, Right, Bottom, Top };
+
+/// `rect` cut in two: the band `depth` deep along its `side`, and the rest.
+std::pair<ui::Rect, ui::Rect> cutAlong(const ui::Rect& rect, Border side, float depth) {
+    ui::Rect band = rect, rest = rect;
+    switch (side) {
+        case Border::Left:
+            band.width = depth;
+            rest.x += depth;
+            rest.width -= depth;
+            break;
+        case Border::Right:
+            band.x += rect.width - depth;
+            band.width = depth;
+            rest.width -= depth;
+            break;
+        case Border::Bottom:
+            band.height = depth;
+            rest.y += depth;
+            rest.height -= depth;
+            break;
+        case Border::Top:
+            band.y += rect.height - depth;
+            band.height = depth;
+            rest.height -= depth;
+            break;
+    }
+    return {band, rest};
+}
 
 /// A rectangle in pixels, corners (x0, y0) and (x1, y1).
 struct Area {
@@ -468,7 +503,8 @@ struct InterfaceRenderer::State {
             const float t = rect.height > 0.0f ? (y - rect.y) / rect.height : 0.0f;
             return glm::mix(bottom, top, std::clamp(t, 0.0f, 1.0f));
         };
-        const float border = corner / static_cast<float>(Font::kRoundedTileCorner);
+        // One atlas texel of the corners, in pixels: the depth of the band along the border.
+        const float texel = corner / static_cast<float>(Font::kRoundedTileCorner);
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
                 auto piece = [&](Fill fill, const ui::Rect& part) {
@@ -478,41 +514,24 @@ struct InterfaceRenderer::State {
                 const ui::Rect whole{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                 const bool middle = i == 1 && j == 1;
                 const bool edge = (i == 1) != (j == 1);
-                const bool inside = intersection(clip, whole).width == whole.width &&
-                                    intersection(clip, whole).height == whole.height;
+                const Border outer = i == 0   ? Border::Left
+                                     : i == 2 ? Border::Right
+                                     : j == 0 ? Border::Bottom
+                                              : Border::Top;
                 if (middle) {
                     piece(Fill::Plain, whole);
-                } else if (edge && shape == AtlasShape::SoftTile && inside && bottom == top) {
-                    const Border outer = i == 0   ? Border::Left
-                                         : i == 2 ? Border::Right
-                                         : j == 0 ? Border::Bottom
-                                                  : Border::Top;
-                    softEdge(whole, outer, bottom);
-                } else if (!edge || shape != AtlasShape::RoundedTile) {
+                } else if (!edge) {
                     piece(Fill::Smooth, whole);
-                } else {
-                    // The band along the tile's outer border, and the solid rest.
-                    const float thin = std::min(border, i == 1 ? whole.height : whole.width);
-                    ui::Rect band = whole, rest = whole;
-                    if (i == 0) {
-                        band.width = thin;
-                        rest.x += thin;
-                        rest.width -= thin;
-                    } else if (i == 2) {
-                        band.x += whole.width - thin;
-                        band.width = thin;
-                        rest.width -= thin;
-                    } else if (j == 0) {
-                        band.height = thin;
-                        rest.y += thin;
-                        rest.height -= thin;
-                    } else {
-                        band.y += whole.height - thin;
-                        band.height = thin;
-                        rest.height -= thin;
-                    }
+                } else if (shape == AtlasShape::SoftTile && bottom == top &&
+                           contains(clip, whole)) {
+                    softEdge(whole, outer, bottom);
+                } else if (shape == AtlasShape::RoundedTile) {
+                    const float depth = std::min(texel, i == 1 ? whole.height : whole.width);
+                    const auto [band, rest] = cutAlong(whole, outer, depth);
                     piece(Fill::Smooth, band);
                     piece(Fill::Plain, rest);
+                } else {
+                    piece(Fill::Smooth, whole);
                 }
             }
         }
