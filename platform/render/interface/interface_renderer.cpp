@@ -97,29 +97,19 @@ enum class Border { Left, Right, Bottom, Top };
 
 /// `rect` cut in two: the band `depth` deep along its `side`, and the rest.
 std::pair<ui::Rect, ui::Rect> cutAlong(const ui::Rect& rect, Border side, float depth) {
+    const bool across = side == Border::Left || side == Border::Right;
     ui::Rect band = rect, rest = rect;
-    switch (side) {
-        case Border::Left:
-            band.width = depth;
-            rest.x += depth;
-            rest.width -= depth;
-            break;
-        case Border::Right:
-            band.x += rect.width - depth;
-            band.width = depth;
-            rest.width -= depth;
-            break;
-        case Border::Bottom:
-            band.height = depth;
-            rest.y += depth;
-            rest.height -= depth;
-            break;
-        case Border::Top:
-            band.y += rect.height - depth;
-            band.height = depth;
-            rest.height -= depth;
-            break;
+    float& bandStart = across ? band.x : band.y;
+    float& bandSize = across ? band.width : band.height;
+    float& restStart = across ? rest.x : rest.y;
+    float& restSize = across ? rest.width : rest.height;
+    restSize -= depth;
+    if (side == Border::Left || side == Border::Bottom) {
+        restStart += depth;
+    } else {
+        bandStart += restSize;
     }
+    bandSize = depth;
     return {band, rest};
 }
 
