@@ -86,12 +86,6 @@ ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
     return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
-bool contains(const ui::Rect& outer, const ui::Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 /// The sides of a rectangle, bottom-left origin.
 enum class Border { Left, Right, Bottom, Top };
 
@@ -380,30 +374,22 @@ struct InterfaceRenderer::State {
     /// colour at the bottom and one at the top.
     void quad(Fill fill, GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
               float u1, float v1, const Color& bottom, const Color& top) {
-        if (x1 <= x0 || y1 <= y0 || (bottom.w <= 0.0f && top.w <= 0.0f)) {
+        quad(fill, texture, x0, y0, x1, y1, u0, v0, u1, v1, {bottom, bottom, top, top});
+    }
+    /// The same with a colour at each corner: bottom-left, bottom-right, top-right, top-left.
+    void quad(Fill fill, GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+              float u1, float v1, const std::array<Color, 4>& colours) {
+        if (x1 <= x0 || y1 <= y0 || std::all_of(colours.begin(), colours.end(), [](const Color& c) {
+                return c.w <= 0.0f;
+            })) {
             return;
         }
         place(fill, texture, {x0, y0, x1, y1});
-        vertex(x0, y0, u0, v0, bottom);
-        vertex(x1, y0, u1, v0, bottom);
-        vertex(x1, y1, u1, v1, top);
-        vertex(x0, y0, u0, v0, bottom);
-        vertex(x1, y1, u1, v1, top);
-        vertex(x0, y1, u0, v1, top);
-    }
-    /// A plain quad whose colour runs from `left` to `right`.
-    void sidewaysQuad(float x0, float y0, float x1, float y1, const Color& left,
-                      const Color& right) {
-        if (x1 <= x0 || y1 <= y0 || (left.w <= 0.0f && right.w <= 0.0f)) {
-            return;
+        const std::array<Vec4, 4> corners = {Vec4(x0, y0, u0, v0), Vec4(x1, y0, u1, v0),
+                                             Vec4(x1, y1, u1, v1), Vec4(x0, y1, u0, v1)};
+        for (const std::size_t k : {0, 1, 2, 0, 2, 3}) {
+            vertex(corners[k].x, corners[k].y, corners[k].z, corners[k].w, colours[k]);
         }
-        place(Fill::Plain, 0, {x0, y0, x1, y1});
-        vertex(x0, y0, 0.0f, 0.0f, left);
-        vertex(x1, y0, 0.0f, 0.0f, right);
-        vertex(x1, y1, 0.0f, 0.0f, right);
-        vertex(x0, y0, 0.0f, 0.0f, left);
-        vertex(x1, y1, 0.0f, 0.0f, right);
-        vertex(x0, y1, 0.0f, 0.0f, left);
     }
     GLuint atlas() const { return atlasTexture.id(); }
 
@@ -418,23 +404,21 @@ struct InterfaceRenderer::State {
             return Color(Vec3(color), color.w * t * t * (3.0f - 2.0f * t));
         };
         const bool across = outer == Border::Left || outer == Border::Right;
-        const float start = across ? piece.x : piece.y;
-        const float length = across ? piece.width : piece.height;
+        const float depth = (across ? piece.width : piece.height) / kSteps;
+        ui::Rect rest = piece;
         for (int step = 0; step < kSteps; ++step) {
-            // Distances from the outer border, inwards.
-            const float near = length * static_cast<float>(step) / kSteps;
-            const float far = length * static_cast<float>(step + 1) / kSteps;
-            const bool fromLow = outer == Border::Left || outer == Border::Bottom;
-            const float a = fromLow ? start + near : start + length - far;
-            const float b = fromLow ? start + far : start + length - near;
-            const Color low = fromLow ? fade(step) : fade(step + 1);
-            const Color high = fromLow ? fade(step + 1) : fade(step);
-            if (across) {
-                sidewaysQuad(a, piece.y, b, piece.y + piece.height, low, high);
-            } else {
-                quad(Fill::Plain, 0, piece.x, a, piece.x + piece.width, b, 0.0f, 0.0f, 0.0f, 0.0f,
-                     low, high);
-            }
+            const auto [strip, inner] = cutAlong(rest, outer, depth);
+            rest = inner;
+            const Color out = fade(step);
+            const Color in = fade(step + 1);
+            // Corners bottom-left, bottom-right, top-right, top-left.
+            const std::array<Color, 4> colours =
+                outer == Border::Left     ? std::array{out, in, in, out}
+                : outer == Border::Right  ? std::array{in, out, out, in}
+                : outer == Border::Bottom ? std::array{out, out, in, in}
+                                          : std::array{in, in, out, out};
+            quad(Fill::Plain, 0, strip.x, strip.y, strip.x + strip.width, strip.y + strip.height,
+                 0.0f, 0.0f, 0.0f, 0.0f, colours);
         }
     }
 
@@ -513,7 +497,7 @@ struct InterfaceRenderer::State {
                 } else if (!edge) {
                     piece(Fill::Smooth, whole);
                 } else if (shape == AtlasShape::SoftTile && bottom == top &&
-                           contains(clip, whole)) {
+                           clip.contains(whole.min()) && clip.contains(whole.max())) {
                     softEdge(whole, outer, bottom);
                 } else if (shape == AtlasShape::RoundedTile) {
                     const float depth = std::min(texel, i == 1 ? whole.height : whole.width);
