@@ -199,14 +199,17 @@ MeshData terrainMesh() {
 MeshData seaMesh() {
     MeshData mesh;
     // A fine grid over the island's waters for the shallows' colour, then wide rings of deep
-    // water out to where the camera's far clip and the fog end, wherever the aircraft is.
-    const int n = 24;
-    const float size = 24000.0f;
-    std::vector<float> lines = {-60000.0f, -36000.0f};
-    for (int i = 0; i <= n; ++i) {
-        lines.push_back(-size * 0.5f + static_cast<float>(i) * size / static_cast<float>(n));
+    // water out to where the camera's far clip and the fog end, wherever the aircraft is. Off the
+    // island the water is all deep, and its texture and fog interpolate exactly over any size of
+    // cell, so the rings are few: a software rasteriser pays for every edge in view, even under
+    // the land, and a fine grid out to 12 km cost it about a twelfth of a frame.
+    const float cell = 1000.0f;
+    const int n = static_cast<int>(std::ceil(kTerrainSize * 0.5f / cell));
+    std::vector<float> lines = {-60000.0f, -36000.0f, -12000.0f};
+    for (int i = -n; i <= n; ++i) {
+        lines.push_back(static_cast<float>(i) * cell);
     }
-    lines.insert(lines.end(), {36000.0f, 60000.0f});
+    lines.insert(lines.end(), {12000.0f, 36000.0f, 60000.0f});
     const auto count = static_cast<int>(lines.size());
     for (int row = 0; row < count; ++row) {
         for (int col = 0; col < count; ++col) {
