@@ -182,10 +182,10 @@ bool opaqueOrder(const DrawItem& a, const DrawItem& b) {
 
 // A dome of unit directions around the camera for the sky, with rings close together near the
 // horizon where its colours change fastest; below -10 degrees it is all ground colour. Around it,
-// few segments: a software rasteriser pays for every edge that crosses the screen, and a dome of
-// 24 cost it a sixth of a frame. With 8, a flat facet between two corners of a ring looks a
-// little above the ring, which shifts the colours there by a step of 255 or two. Drawn without
-// culling, so the winding is free.
+// few segments: a software rasteriser pays for every edge that crosses the screen, and 24 made
+// Ultra's frames 5 % slower. With 8, a flat facet between two corners of a ring looks a little
+// above the ring, which shifts the colours there by a few steps of 255. Drawn without culling, so
+// the winding is free.
 std::vector<Vec3> skyDome() {
     constexpr float kElevations[] = {-90, -10, -3, 0, 1.5f, 3, 6, 10, 15, 22, 30, 40, 55, 70, 90};
     constexpr int kSegments = 8;
