@@ -202,7 +202,7 @@ MeshData seaMesh() {
     // water out to where the camera's far clip and the fog end, wherever the aircraft is. Off the
     // island the water is all deep, and its texture and fog interpolate exactly over any size of
     // cell, so the rings are few: a software rasteriser pays for every edge in view, even under
-    // the land, and a fine grid out to 12 km cost it about a twelfth of a frame.
+    // the land, and a fine grid out to 12 km cost it 2 to 3 % of a frame.
     const float cell = 1000.0f;
     const int n = static_cast<int>(std::ceil(kTerrainSize * 0.5f / cell));
     std::vector<float> lines = {-60000.0f, -36000.0f, -12000.0f};

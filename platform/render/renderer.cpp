@@ -181,7 +181,7 @@ bool opaqueOrder(const DrawItem& a, const DrawItem& b) {
 }
 
 // A dome of unit directions around the camera for the sky, with rings close together near the
-// horizon where its colours change fastest; below -10 degrees it is all ground colour. Around it,
+// horizon where its colours change fastest; below -10 degrees it is all one colour. Around it,
 // few segments: a software rasteriser pays for every edge that crosses the screen, and 24 made
 // Ultra's frames 5 % slower. With 8, a flat facet between two corners of a ring looks a little
 // above the ring, which shifts the colours there by a few steps of 255. Drawn without culling, so
