@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "app/window/gl_context.h"
+#include "app/window/rasteriser_workers.h"
 #include "platform/core/log.h"
 
 namespace engine::window {
@@ -122,8 +123,9 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDef& def) {
     }
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     made->glVersion_ = version != nullptr ? version : "";
-    log::info("window", "OpenGL {} on {}", made->glVersion_,
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    log::info("window", "OpenGL {} on {}", made->glVersion_, renderer);
+    placeRasteriserWorkers(renderer != nullptr ? renderer : "");
     return made;
 }
 
