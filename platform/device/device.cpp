@@ -70,7 +70,7 @@ const std::vector<QualityPreset>& defaultQualityPresets() {
     static const std::vector<QualityPreset> presets = {
         {"Very Low", 0.5f, 300.0f, 0, false, 0.25f, false, false},
         {"Low", 0.75f, 500.0f, 0, false, 0.5f, false, false},
-        {"Medium", 1.0f, 800.0f, 0, false, 0.75f, true, false},
+        {"Medium", 1.0f, 800.0f, 0, false, 0.75f, false, false},
         {"High", 1.0f, 1200.0f, 0, true, 1.0f},
         {"Very High", 1.0f, 2000.0f, 0, true, 1.0f},
         {"Ultra", 1.0f, 3000.0f, 8, true, 1.0f},
