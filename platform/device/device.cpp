@@ -63,13 +63,15 @@ DateTime systemLocalNow() {
 
 const std::vector<QualityPreset>& defaultQualityPresets() {
     // Render scale and draw distance carry most of the cost on the software renderer the
-    // performance budget is measured on, so the lowest preset cuts both hardest. There,
+    // performance budget is measured on, so the lowest presets cut both hardest. The two lowest
+    // draw half the width and height, doubled onto the screen: three quarters, smoothed onto
+    // it, saved that renderer less than the smoothing cost. There,
     // multisampling repeats the depth test, the blending and the clear for every sample and
     // costs more than the rest of the 3D picture together (a pass over the finished picture to
     // soften its edges cost a third as much and hardly showed), so only Ultra pays for it.
     static const std::vector<QualityPreset> presets = {
         {"Very Low", 0.5f, 300.0f, 0, false, 0.25f, false, false},
-        {"Low", 0.75f, 500.0f, 0, false, 0.5f, false, false},
+        {"Low", 0.5f, 500.0f, 0, false, 0.5f, false, false},
         {"Medium", 1.0f, 800.0f, 0, false, 0.75f, false, false},
         {"High", 1.0f, 1200.0f, 0, true, 1.0f},
         {"Very High", 1.0f, 2000.0f, 0, true, 1.0f},
