@@ -35,7 +35,7 @@ int threadId() {
 
 // Two threads named as the rasteriser names its workers, each reporting the cores it may use
 // once the placement has run.
-TEST(RasteriserWorkers, KeepsThisProcesssWorkersOnOneAllowedCoreEach) {
+TEST(RasteriserWorkers, KeepsEachWorkerOfThisProcessOnOneAllowedCore) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
     std::vector<int> cores;
