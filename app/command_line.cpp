@@ -1,31 +1,17 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "app/runner.h"
+#include "platform/core/parse_number.h"
 #include "platform/core/time.h"
 #include "platform/device/date_time.h"
 #include "platform/device/device.h"
 
 namespace engine::app {
-namespace {
-
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 std::string versionLine() {
     return fmt::format("contrail {}", CONTRAIL_VERSION);

@@ -1,6 +1,6 @@
 #include "app/window/rasteriser_workers.h"
 
-#include <charconv>
+#include <optional>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sched.h>
@@ -11,11 +11,13 @@
 #endif
 
 #include "platform/core/log.h"
+#include "platform/core/parse_number.h"
 
 namespace engine::window {
 
 namespace {
 
+constexpr std::string_view kRenderer = "llvmpipe";
 constexpr std::string_view kWorkerPrefix = "llvmpipe-";
 
 // The K of "llvmpipe-K", or -1 for any other name.
@@ -23,13 +25,8 @@ int workerIndex(std::string_view name) {
     if (name.substr(0, kWorkerPrefix.size()) != kWorkerPrefix) {
         return -1;
     }
-    const std::string_view digits = name.substr(kWorkerPrefix.size());
-    int index = -1;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (error != std::errc{} || end != digits.data() + digits.size() || index < 0) {
-        return -1;
-    }
-    return index;
+    const std::optional<int> index = parseNumber<int>(name.substr(kWorkerPrefix.size()));
+    return index && *index >= 0 ? *index : -1;
 }
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -38,15 +35,11 @@ std::vector<ThreadName> threadsOfThisProcess() {
     std::vector<ThreadName> threads;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        int id = 0;
-        const std::string idText = entry.path().filename().string();
-        if (std::from_chars(idText.data(), idText.data() + idText.size(), id).ec != std::errc{}) {
-            continue;
-        }
+        const std::optional<int> id = parseNumber<int>(entry.path().filename().string());
         std::ifstream comm(entry.path() / "comm");
         std::string name;
-        if (std::getline(comm, name)) {
-            threads.push_back({id, name});
+        if (id && std::getline(comm, name)) {
+            threads.push_back({*id, name});
         }
     }
     return threads;
@@ -87,7 +80,7 @@ std::vector<WorkerCore> planWorkerCores(const std::vector<ThreadName>& threads,
 }
 
 int placeRasteriserWorkers(std::string_view renderer) {
-    if (renderer.substr(0, 8) != "llvmpipe") {
+    if (renderer.substr(0, kRenderer.size()) != kRenderer) {
         return 0;
     }
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)

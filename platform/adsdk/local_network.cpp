@@ -1,6 +1,5 @@
 #include "platform/adsdk/local_network.h"
 
-#include <charconv>
 #include <exception>
 #include <fstream>
 
@@ -8,6 +7,7 @@
 
 #include "platform/adsdk/network_state.h"
 #include "platform/core/log.h"
+#include "platform/core/parse_number.h"
 #include "platform/device/device.h"
 
 namespace engine::adsdk {
@@ -28,16 +28,6 @@ std::unique_ptr<LocalAdNetwork>& current() {
 constexpr std::array<std::string_view, kAdKindCount> kKindNames = {
     "banner",   "rect-banner",        "interstitial",  "app-open",
     "rewarded", "video-interstitial", "video-rewarded"};
-
-template <typename Number>
-std::optional<Number> parseNumber(const std::string& text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 }  // namespace
 
